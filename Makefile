@@ -1,0 +1,26 @@
+# The two commands of the README. Each one installs what is missing first.
+.PHONY: run test build configure bootstrap bench clean
+
+BUILD_DIR := build
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+run: build
+	./$(BUILD_DIR)/bin/lobwerk
+
+test: build
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+bench: build
+	./$(BUILD_DIR)/bin/lobwerk_bench
+
+build: configure
+	cmake --build --preset default -j $(JOBS)
+
+configure: bootstrap
+	@test -f $(BUILD_DIR)/build.ninja || cmake --preset default
+
+bootstrap:
+	@scripts/bootstrap
+
+clean:
+	rm -rf $(BUILD_DIR)
