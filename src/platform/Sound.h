@@ -1,0 +1,32 @@
+#pragma once
+// Sound output: play one wave file now, without waiting for it.
+//
+// The promises every device keeps:
+//  - Play returns at once; the sound plays on outside the caller's thread.
+//  - A new Play stops the cue of this program that is still sounding.
+//  - A file that is missing or cannot be decoded plays a default alert sound instead.
+//  - No audio device (or no sound server) means silence and nothing else.
+#include <string>
+
+namespace platform {
+
+class SoundDevice {
+public:
+    virtual ~SoundDevice() = default;
+    virtual void Play(const std::string& path) = 0;
+};
+
+// The device in use: the real one unless a test has put another in its place.
+SoundDevice& CurrentSoundDevice();
+
+// Replaces the device (tests swap in a recorder); nullptr brings back the real one.
+void SetSoundDevice(SoundDevice* device);
+
+// Starts the real device early, off the user-interface thread, so that the first cue does not
+// wait for the audio system. Safe to call more than once; never blocks for long.
+void PrepareSound();
+
+// The path separator of this platform, appended after a folder.
+char FolderSeparator();
+
+}  // namespace platform
