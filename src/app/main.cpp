@@ -1,0 +1,7 @@
+#include "app/frmTank.h"
+#include "platform/Application.h"
+
+int main(int argc, char** argv) {
+    platform::Application app(argc, argv);
+    return Main();
+}

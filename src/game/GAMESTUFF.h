@@ -1,0 +1,72 @@
+#pragma once
+// The module of shared state and common procedures. Everything here lives for the whole run and
+// starts at zero, False or empty.
+#include <cstdint>
+#include <string>
+
+#include "platform/Colour.h"
+#include "platform/Control.h"
+#include "platform/Form.h"
+
+namespace GAMESTUFF {
+
+// Flags are 16-bit integers holding True (-1) or False (0); Not is the bitwise complement.
+using Flag = std::int16_t;
+constexpr Flag True = -1;
+constexpr Flag False = 0;
+constexpr Flag Not(Flag f) { return static_cast<Flag>(~f); }
+constexpr Flag ToFlag(bool b) { return b ? True : False; }
+
+struct AimData {
+    std::int16_t Angle = 0;  // -90..90 degrees from the vertical, positive to the right
+    std::int16_t Power = 0;  // 0..1000
+};
+
+struct Velocity {
+    double X = 0;  // positive to the right
+    double Y = 0;  // positive upwards
+};
+
+// The palette. Every drawing of the playfield uses these exact colours, and the shell finds the
+// ground and the tanks by reading them back.
+constexpr platform::Colour kSkyCyan = platform::RGB(0, 255, 255);
+constexpr platform::Colour kGroundGreen = platform::RGB(0, 255, 0);
+constexpr platform::Colour kRedTank = platform::RGB(255, 0, 0);
+constexpr platform::Colour kBlueTank = platform::RGB(0, 0, 255);
+constexpr platform::Colour kShellOrange = platform::RGB(255, 175, 0);
+constexpr platform::Colour kBevelGrey = platform::RGB(125, 125, 125);
+constexpr platform::Colour kWhite = platform::RGB(255, 255, 255);
+constexpr platform::Colour kBlack = platform::RGB(0, 0, 0);
+
+extern Flag GameOn;    // a game is in progress
+extern Flag Firing;    // a shell is in flight
+extern Flag Paused;    // the game is paused; the fire command is refused
+extern Flag RedsTurn;  // Red's turn; False means Blue's
+extern AimData RedAim;
+extern AimData BlueAim;
+extern double PivotX;  // barrel pivot, or the destroyed tank's top-left corner (pixels)
+extern double PivotY;
+extern double VelX;  // the shell's velocity
+extern double VelY;
+extern std::string SoundDir;  // the program's folder followed by the folder separator
+
+// Sine and cosine of an angle in degrees.
+double SinDeg(double a);
+double CosDeg(double a);
+
+// Plays a sound cue by name: the wave file of that name in SoundDir, without waiting.
+void PlayWave(const std::string& cue);
+
+// Reseeds the random generator from the clock, |seconds - minutes| times.
+void SeedRandom();
+
+// The current player's launch velocity from the stored aim.
+Velocity ShotVelocity();
+
+// Waits for the clock to advance by Seconds while running pending events.
+void Delay(std::int16_t Seconds);
+
+// Draws a three-pixel bevel around a control on its container: style 0 sunken, 1 raised.
+void Frame3D(platform::Surface& surface, platform::Control& control, std::int16_t style);
+
+}  // namespace GAMESTUFF

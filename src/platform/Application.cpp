@@ -1,0 +1,18 @@
+#include "platform/Application.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+namespace platform {
+
+Application::Application(int& argc, char** argv) {
+    // On a HiDPI screen the layout is scaled by whole pixels, never by fractions.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    app_ = std::make_unique<QApplication>(argc, argv);
+    QApplication::setApplicationName("Lobwerk");
+}
+
+Application::~Application() = default;
+
+}  // namespace platform

@@ -1,0 +1,126 @@
+#include "platform/Services.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QTime>
+#include <QTimer>
+#include <QApplication>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "platform/Units.h"
+
+namespace platform {
+
+double TwipsPerPixelX() { return kTwipsPerPixel; }
+double TwipsPerPixelY() { return kTwipsPerPixel; }
+
+void DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+namespace {
+
+class RealClock : public Clock {
+public:
+    double SecondsSinceMidnight() override {
+        return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+    }
+    LocalTime Now() override {
+        const QTime t = QTime::currentTime();
+        return LocalTime{t.hour(), t.minute(), t.second()};
+    }
+    void WaitForEvents(double maxSeconds) override {
+        // processEvents with a timeout never sleeps; a local loop quit by a single-shot timer
+        // sleeps until something happens and still runs every event meanwhile.
+        const int ms = static_cast<int>(std::ceil(std::max(maxSeconds, 0.0) * 1000.0));
+        if (ms <= 0) {
+            DoEvents();
+            return;
+        }
+        QEventLoop loop;
+        QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::AllEvents);
+    }
+};
+
+// A 24-bit linear congruential generator: every draw is a multiple of 2^-24, exact as a float,
+// so a draw is always below 1.
+class RealRandom : public RandomSource {
+public:
+    float Next() override {
+        seed_ = (seed_ * 0x43FD43FDu + 0x00C39EC3u) & 0xFFFFFFu;
+        return static_cast<float>(seed_) / 16777216.0f;
+    }
+    void Reseed() override {
+        const double t = CurrentClock().SecondsSinceMidnight();
+        std::uint64_t bits;
+        std::memcpy(&bits, &t, sizeof bits);
+        bits ^= bits >> 29;
+        bits *= 0xBF58476D1CE4E5B9ull;
+        bits ^= bits >> 32;
+        seed_ = (seed_ ^ static_cast<std::uint32_t>(bits)) & 0xFFFFFFu;
+    }
+
+private:
+    std::uint32_t seed_ = 0x50000;
+};
+
+class RealMessageBox : public MessageBox {
+public:
+    void Show(const std::string& text, const std::string& title) override {
+        QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title),
+                        QString::fromStdString(text), QMessageBox::Ok,
+                        QApplication::activeWindow());
+        box.exec();
+    }
+};
+
+RealClock realClock;
+RealRandom realRandom;
+RealMessageBox realMessageBox;
+Clock* clock_ = nullptr;
+RandomSource* random_ = nullptr;
+MessageBox* messageBox_ = nullptr;
+std::function<void()> endHandler;
+
+}  // namespace
+
+Clock& CurrentClock() { return clock_ ? *clock_ : realClock; }
+void SetClock(Clock* c) { clock_ = c; }
+RandomSource& CurrentRandom() { return random_ ? *random_ : realRandom; }
+void SetRandom(RandomSource* r) { random_ = r; }
+MessageBox& CurrentMessageBox() { return messageBox_ ? *messageBox_ : realMessageBox; }
+void SetMessageBox(MessageBox* b) { messageBox_ = b; }
+
+std::string ProgramFolder() {
+    return QCoreApplication::applicationDirPath().toLocal8Bit().toStdString();
+}
+
+std::string Format(long value, const std::string& pattern) {
+    const size_t digits = static_cast<size_t>(std::count(pattern.begin(), pattern.end(), '0'));
+    std::string body = std::to_string(value < 0 ? -value : value);
+    if (body.size() < digits) body.insert(0, digits - body.size(), '0');
+    return value < 0 ? "-" + body : body;
+}
+
+long Val(const std::string& text) {
+    return std::strtol(text.c_str(), nullptr, 10);
+}
+
+void SetEndProgramHandler(std::function<void()> handler) { endHandler = std::move(handler); }
+
+void EndProgram() {
+    if (endHandler) {
+        endHandler();
+        return;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // At once: no event is handled after this, whatever handler or pump we are inside.
+    _exit(0);
+}
+
+}  // namespace platform
