@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeySequence>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -212,6 +213,11 @@ void Form::Show() {
 int Form::ShowModal() {
     Show();
     return QApplication::exec();
+}
+
+void Form::Resize(int width, int height) {
+    win_->window->resize(width, height);
+    if (QLayout* l = win_->window->layout()) l->activate();
 }
 
 void Form::RunPaint() {

@@ -55,6 +55,10 @@ public:
     // Shows the window and runs the event loop until it closes.
     int ShowModal();
 
+    // Sets the window's outer size and lays it out at once (used where no window manager
+    // maximises the window, and by tests that want a known client area).
+    void Resize(int width, int height);
+
     // Paints the window surface now (background, then the paint handler) and returns it.
     Picture PaintSurface();
     // The client area as a person would see it: window surface and every control on it.

@@ -1,0 +1,37 @@
+#include "support/GameFixture.h"
+
+namespace testing_support {
+
+void ResetModuleState() {
+    using namespace GAMESTUFF;
+    GameOn = False;
+    Firing = False;
+    Paused = False;
+    RedsTurn = False;
+    RedAim = AimData{};
+    BlueAim = AimData{};
+    PivotX = PivotY = 0;
+    VelX = VelY = 0;
+    SoundDir = "/lobwerk-test/";
+}
+
+GameFixture::GameFixture() {
+    ResetModuleState();
+    platform::SetClock(&clock);
+    platform::SetRandom(&random);
+    platform::SetMessageBox(&messages);
+    platform::SetEndProgramHandler([this] { programEnded = true; });
+    form_ = std::make_unique<frmTank>();
+    form_->Resize(1024, 768);
+    form_->Load();
+}
+
+GameFixture::~GameFixture() {
+    form_.reset();
+    platform::SetClock(nullptr);
+    platform::SetRandom(nullptr);
+    platform::SetMessageBox(nullptr);
+    platform::SetEndProgramHandler(nullptr);
+}
+
+}  // namespace testing_support

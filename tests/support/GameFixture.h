@@ -1,0 +1,36 @@
+#pragma once
+// A fresh window with the module state back at its start values, and the clock, the random
+// generator, the sound device and the message box replaced by fakes.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/frmTank.h"
+#include "support/Fakes.h"
+#include "support/SoundRecorder.h"
+
+namespace testing_support {
+
+// Every module variable back to zero, False or empty, as at program start.
+void ResetModuleState();
+
+class GameFixture : public ::testing::Test {
+protected:
+    GameFixture();
+    ~GameFixture() override;
+
+    frmTank& form() { return *form_; }
+    // The pixel at (x, y) of the playfield's image.
+    platform::Colour Field(int x, int y) const { return form_->pctField.PixelAt(x, y); }
+
+    FakeClock clock;
+    FakeRandom random;
+    FakeMessageBox messages;
+    SoundRecorder sound;
+    bool programEnded = false;
+
+private:
+    std::unique_ptr<frmTank> form_;
+};
+
+}  // namespace testing_support
