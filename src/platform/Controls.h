@@ -160,6 +160,8 @@ public:
     double PeriodMs() const;
     // True while a tick's handler runs; a tick that falls due then is skipped, not nested.
     bool InTick() const { return inTick_; }
+    // Runs one tick now, exactly as when one falls due (tests drive flights step by step).
+    void TickNow() { Fire(); }
 
 private:
     void Schedule();

@@ -1,4 +1,102 @@
-// Interim: the flight is being built.
+// One step of a shell's flight, with its hit tests and the end of the shot.
+#include <cmath>
+#include <limits>
+#include <string>
+
 #include "app/frmTank.h"
 
-void frmTank::tmTimer_Timer() {}
+using namespace GAMESTUFF;
+using platform::Scale;
+
+namespace {
+
+constexpr double kTwips = platform::kTwipsPerPixel;  // fixed here, whatever the display's ratio
+
+// A sky-coloured crater of radius 10 pixels at the shell's pixel position.
+void Crater(platform::PictureBox& field, double shotX, double shotY) {
+    field.SetFillColor(kSkyCyan);
+    field.Circle(shotX / kTwips, shotY / kTwips, 10, kSkyCyan);
+    field.SetFillColor(kGroundGreen);
+}
+
+std::string Whole(double v) { return std::to_string(static_cast<long long>(std::floor(v))); }
+
+}  // namespace
+
+// The order of the steps matters: gravity acts after the move, the readout shows the position
+// before the wrap, and both probes are read before the tanks are redrawn over them.
+void frmTank::tmTimer_Timer() {
+    if (Firing == False) return;
+
+    // Motion is integrated in twips.
+    pctField.SetScaleMode(Scale::Twips);
+    pctField.SetAutoRedraw(true);
+    pctField.SetFillColor(kSkyCyan);
+    pctField.Circle(ShotX, ShotY, 10, kSkyCyan);
+    ShotX = ShotX + VelX / 5;
+    ShotY = ShotY - VelY / 5;
+    pctField.SetFillColor(kShellOrange);
+    pctField.Circle(ShotX, ShotY, 8, kShellOrange);
+    pctField.SetFillColor(kGroundGreen);
+    VelY = VelY - 10;
+
+    const double W = pctField.Width();
+    const double H = pctField.Height();
+    Coordinate.Cls();
+    Coordinate.Print(Whole(W - ShotX / kTwips) + ", " + Whole(H - ShotY / kTwips));
+
+    // The side edges wrap; there is no top edge; the bottom ends the shot.
+    if (ShotX < 0) ShotX = W * kTwips;
+    if (ShotX / kTwips > W) ShotX = 0;
+    if (ShotY / kTwips > H) ShotOver = True;
+
+    // Hit tests read single pixels.
+    pctField.SetScaleMode(Scale::Pixels);
+    const platform::Colour lower = pctField.Point(ShotX / kTwips, ShotY / kTwips + 3);
+    const platform::Colour upper = pctField.Point(ShotX / kTwips, ShotY / kTwips - 3);
+
+    if (JustFired == True) {
+        Ticks = 0;
+        JustFired = Not(JustFired);
+    }
+    // A shell never stays up for 32767 steps; should one, the count stops instead of wrapping.
+    if (Ticks < std::numeric_limits<std::int16_t>::max()) Ticks = Ticks + 1;
+
+    TankFresh();
+
+    bool kill = false;
+    auto probed = [&](platform::Colour c) { return lower == c || upper == c; };
+    auto tankHit = [&](Flag redKill, const char* message) {
+        // A hit counts only once the shell has left its own tank behind, and not while it
+        // hangs at the top of its arc.
+        if (Ticks > 10 && platform::RoundHalfEven(std::fabs(VelY)) != 10) {
+            Crater(pctField, ShotX, ShotY);
+            KillTank(redKill);
+            ShotOver = True;
+            Inscript(message);
+            kill = true;
+        }
+    };
+    if (probed(kGroundGreen)) {
+        ShotOver = True;
+        Inscript("Green");
+        PlayWave("GREENHIT");
+        Crater(pctField, ShotX, ShotY);
+    } else if (probed(kBlueTank)) {
+        tankHit(False, "Blue is destroyed!");
+    } else if (probed(kRedTank)) {
+        tankHit(True, "Red is destroyed!");
+    }
+
+    if (ShotOver == True) {
+        tmTimer.SetEnabled(false);
+        Firing = False;
+        ShotOver = False;
+        pctField.Refresh();
+        pctField.SetMousePointer(1);
+        if (kill) return;  // the game waits for RESET; the turn does not pass
+        SetupTurn(Not(RedsTurn));
+        Crater(pctField, ShotX, ShotY);
+        TankFresh();
+    }
+}
