@@ -14,9 +14,13 @@ int Main() {
     return form.ShowModal();
 }
 
-void frmTank::Form_Load() { Inscript("PRESS F2 TO BEGIN A NEW GAME"); }
+void frmTank::Form_Load() {
+    Inscript("PRESS F2 TO BEGIN A NEW GAME");
+}
 
-void frmTank::Inscript(const std::string& Message) { lblStat.SetCaption(Message); }
+void frmTank::Inscript(const std::string& Message) {
+    lblStat.SetCaption(Message);
+}
 
 void frmTank::mnuGameCredits_Click() {
     platform::MsgBox(
@@ -28,4 +32,6 @@ void frmTank::mnuGameCredits_Click() {
         "Lobwerk");
 }
 
-void frmTank::mnuGameExit_Click() { platform::EndProgram(); }
+void frmTank::mnuGameExit_Click() {
+    platform::EndProgram();
+}

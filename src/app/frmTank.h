@@ -50,8 +50,8 @@ public:
     Flag KeyHeld = GAMESTUFF::False;    // a key is held on the playfield
 
     // ----- Counters that the handlers keep from one call to the next.
-    std::int16_t Repeats = 0;  // pctField_KeyDown: auto-repeats of the held key
-    std::int16_t Ticks = 0;    // tmTimer_Timer: flight steps since the launch
+    std::int16_t Repeats = 0;          // pctField_KeyDown: auto-repeats of the held key
+    std::int16_t Ticks = 0;            // tmTimer_Timer: flight steps since the launch
     Flag ShotOver = GAMESTUFF::False;  // tmTimer_Timer: the flight ends in this step
 
     // ----- app/: start-up, the window, its menu, the status line, credits and exit.

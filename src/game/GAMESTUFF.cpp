@@ -20,8 +20,12 @@ std::string SoundDir;
 
 // pi to exactly these digits, and the quotient formed before the product: the barrel's tip and
 // the shell's velocity depend on the last bits.
-double SinDeg(double a) { return std::sin((3.14159265358979 / 180) * a); }
-double CosDeg(double a) { return std::cos((3.14159265358979 / 180) * a); }
+double SinDeg(double a) {
+    return std::sin((3.14159265358979 / 180) * a);
+}
+double CosDeg(double a) {
+    return std::cos((3.14159265358979 / 180) * a);
+}
 
 void PlayWave(const std::string& cue) {
     platform::CurrentSoundDevice().Play(SoundDir + cue + ".WAV");

@@ -14,8 +14,12 @@ namespace GAMESTUFF {
 using Flag = std::int16_t;
 constexpr Flag True = -1;
 constexpr Flag False = 0;
-constexpr Flag Not(Flag f) { return static_cast<Flag>(~f); }
-constexpr Flag ToFlag(bool b) { return b ? True : False; }
+constexpr Flag Not(Flag f) {
+    return static_cast<Flag>(~f);
+}
+constexpr Flag ToFlag(bool b) {
+    return b ? True : False;
+}
 
 struct AimData {
     std::int16_t Angle = 0;  // -90..90 degrees from the vertical, positive to the right

@@ -19,7 +19,9 @@ void frmTank::SetupTurn(Flag RedTurn) {
     scrPower.SetValue(aim.Power);
 }
 
-void frmTank::mnuGameNew_Click() { SetupGame(); }
+void frmTank::mnuGameNew_Click() {
+    SetupGame();
+}
 
 void frmTank::mnuGamePause_Click() {
     if (GameOn == False || Firing == True) {

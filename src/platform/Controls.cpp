@@ -18,41 +18,68 @@
 
 namespace platform {
 
-Colour ButtonFaceColour() { return FromQRgb(QApplication::palette().color(QPalette::Button).rgb()); }
-Colour WindowColour() { return FromQRgb(QApplication::palette().color(QPalette::Base).rgb()); }
+Colour ButtonFaceColour() {
+    return FromQRgb(QApplication::palette().color(QPalette::Button).rgb());
+}
+Colour WindowColour() {
+    return FromQRgb(QApplication::palette().color(QPalette::Base).rgb());
+}
 Colour WindowTextColour() {
     return FromQRgb(QApplication::palette().color(QPalette::Text).rgb());
 }
 
 std::int16_t VirtualKeyCode(int key) {
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<std::int16_t>(65 + key - Qt::Key_A);
-    if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<std::int16_t>(48 + key - Qt::Key_0);
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return static_cast<std::int16_t>(65 + key - Qt::Key_A);
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return static_cast<std::int16_t>(48 + key - Qt::Key_0);
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24) {
         return static_cast<std::int16_t>(112 + key - Qt::Key_F1);
     }
     switch (key) {
-        case Qt::Key_Backspace: return 8;
-        case Qt::Key_Tab: return 9;
+        case Qt::Key_Backspace:
+            return 8;
+        case Qt::Key_Tab:
+            return 9;
         case Qt::Key_Return:
-        case Qt::Key_Enter: return 13;
-        case Qt::Key_Shift: return 16;
-        case Qt::Key_Control: return 17;
-        case Qt::Key_Alt: return 18;
-        case Qt::Key_Pause: return 19;
-        case Qt::Key_CapsLock: return 20;
-        case Qt::Key_Escape: return 27;
-        case Qt::Key_Space: return 32;
-        case Qt::Key_PageUp: return 33;
-        case Qt::Key_PageDown: return 34;
-        case Qt::Key_End: return 35;
-        case Qt::Key_Home: return 36;
-        case Qt::Key_Left: return 37;
-        case Qt::Key_Up: return 38;
-        case Qt::Key_Right: return 39;
-        case Qt::Key_Down: return 40;
-        case Qt::Key_Insert: return 45;
-        case Qt::Key_Delete: return 46;
-        default: return 0;
+        case Qt::Key_Enter:
+            return 13;
+        case Qt::Key_Shift:
+            return 16;
+        case Qt::Key_Control:
+            return 17;
+        case Qt::Key_Alt:
+            return 18;
+        case Qt::Key_Pause:
+            return 19;
+        case Qt::Key_CapsLock:
+            return 20;
+        case Qt::Key_Escape:
+            return 27;
+        case Qt::Key_Space:
+            return 32;
+        case Qt::Key_PageUp:
+            return 33;
+        case Qt::Key_PageDown:
+            return 34;
+        case Qt::Key_End:
+            return 35;
+        case Qt::Key_Home:
+            return 36;
+        case Qt::Key_Left:
+            return 37;
+        case Qt::Key_Up:
+            return 38;
+        case Qt::Key_Right:
+            return 39;
+        case Qt::Key_Down:
+            return 40;
+        case Qt::Key_Insert:
+            return 45;
+        case Qt::Key_Delete:
+            return 46;
+        default:
+            return 0;
     }
 }
 
@@ -198,8 +225,8 @@ void PictureBox::SetMousePointer(std::int16_t pointer) {
 
 void PictureBox::SetPicture(const Picture& picture) {
     const TwipsRect p = PlaceTwips();
-    SetPlaceTwips(TwipsRect{p.left, p.top, picture.width * kTwipsPerPixel,
-                            picture.height * kTwipsPerPixel});
+    SetPlaceTwips(
+        TwipsRect{p.left, p.top, picture.width * kTwipsPerPixel, picture.height * kTwipsPerPixel});
     LoadPicture(picture);
 }
 
@@ -207,7 +234,9 @@ void PictureBox::SetFocus() {
     if (Widget()) Widget()->setFocus(Qt::OtherFocusReason);
 }
 
-bool PictureBox::HasFocus() const { return Widget() && Widget()->hasFocus(); }
+bool PictureBox::HasFocus() const {
+    return Widget() && Widget()->hasFocus();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Label
@@ -287,7 +316,8 @@ void Label::FitToText() {
     if (!autoSize_ || !Widget()) return;
     const QSize s = static_cast<LabelWidget*>(Widget())->TextSize();
     const TwipsRect p = PlaceTwips();
-    SetPlaceTwips(TwipsRect{p.left, p.top, s.width() * kTwipsPerPixel, s.height() * kTwipsPerPixel});
+    SetPlaceTwips(
+        TwipsRect{p.left, p.top, s.width() * kTwipsPerPixel, s.height() * kTwipsPerPixel});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -413,7 +443,8 @@ void Timer::SetEnabled(bool on) {
 // timer counts whole milliseconds. After a stall the grid moves on instead of firing a burst.
 void Timer::Schedule() {
     using namespace std::chrono;
-    const auto period = duration_cast<steady_clock::duration>(duration<double, std::milli>(PeriodMs()));
+    const auto period =
+        duration_cast<steady_clock::duration>(duration<double, std::milli>(PeriodMs()));
     const auto now = steady_clock::now();
     t_->due += period;
     if (t_->due < now) t_->due = now + period;

@@ -8,8 +8,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -173,7 +173,9 @@ std::vector<MenuItem> Form::MenuItems() const {
     return out;
 }
 
-std::string Form::MenuCaption() const { return win_->menuCaption.toStdString(); }
+std::string Form::MenuCaption() const {
+    return win_->menuCaption.toStdString();
+}
 
 void Form::SetTabOrder(const std::vector<Control*>& order) {
     for (size_t i = 0; i + 1 < order.size(); ++i) {
@@ -203,7 +205,8 @@ void Form::Show() {
     SkipTaskbar(w, false);
     // Without a window manager a maximise does nothing, so the window starts out covering the
     // available screen already.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) w->setGeometry(screen->availableGeometry());
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        w->setGeometry(screen->availableGeometry());
     w->showMaximized();
     SkipTaskbar(w, true);
     w->activateWindow();
@@ -242,13 +245,19 @@ Picture Form::Grab() {
     return pic;
 }
 
-QWidget* Form::ClientWidget() const { return win_->client; }
-QMainWindow* Form::Window() const { return win_->window; }
+QWidget* Form::ClientWidget() const {
+    return win_->client;
+}
+QMainWindow* Form::Window() const {
+    return win_->window;
+}
 
 void Form::ImageChanged() {
     // The window surface is drawn during paints only; nothing to schedule.
 }
 
-void Form::RefreshNow() { win_->client->repaint(); }
+void Form::RefreshNow() {
+    win_->client->repaint();
+}
 
 }  // namespace platform

@@ -1,25 +1,32 @@
 #include "platform/Services.h"
 
+#include <unistd.h>
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QTime>
 #include <QTimer>
-#include <QApplication>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 #include "platform/Units.h"
 
 namespace platform {
 
-double TwipsPerPixelX() { return kTwipsPerPixel; }
-double TwipsPerPixelY() { return kTwipsPerPixel; }
+double TwipsPerPixelX() {
+    return kTwipsPerPixel;
+}
+double TwipsPerPixelY() {
+    return kTwipsPerPixel;
+}
 
-void DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void DoEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 namespace {
 
@@ -88,12 +95,24 @@ std::function<void()> endHandler;
 
 }  // namespace
 
-Clock& CurrentClock() { return clock_ ? *clock_ : realClock; }
-void SetClock(Clock* c) { clock_ = c; }
-RandomSource& CurrentRandom() { return random_ ? *random_ : realRandom; }
-void SetRandom(RandomSource* r) { random_ = r; }
-MessageBox& CurrentMessageBox() { return messageBox_ ? *messageBox_ : realMessageBox; }
-void SetMessageBox(MessageBox* b) { messageBox_ = b; }
+Clock& CurrentClock() {
+    return clock_ ? *clock_ : realClock;
+}
+void SetClock(Clock* c) {
+    clock_ = c;
+}
+RandomSource& CurrentRandom() {
+    return random_ ? *random_ : realRandom;
+}
+void SetRandom(RandomSource* r) {
+    random_ = r;
+}
+MessageBox& CurrentMessageBox() {
+    return messageBox_ ? *messageBox_ : realMessageBox;
+}
+void SetMessageBox(MessageBox* b) {
+    messageBox_ = b;
+}
 
 std::string ProgramFolder() {
     return QCoreApplication::applicationDirPath().toLocal8Bit().toStdString();
@@ -110,7 +129,9 @@ long Val(const std::string& text) {
     return std::strtol(text.c_str(), nullptr, 10);
 }
 
-void SetEndProgramHandler(std::function<void()> handler) { endHandler = std::move(handler); }
+void SetEndProgramHandler(std::function<void()> handler) {
+    endHandler = std::move(handler);
+}
 
 void EndProgram() {
     if (endHandler) {

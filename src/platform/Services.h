@@ -34,8 +34,12 @@ public:
 };
 RandomSource& CurrentRandom();
 void SetRandom(RandomSource* random);  // nullptr: the real generator again
-inline float Rnd() { return CurrentRandom().Next(); }
-inline void Randomize() { CurrentRandom().Reseed(); }
+inline float Rnd() {
+    return CurrentRandom().Next();
+}
+inline void Randomize() {
+    CurrentRandom().Reseed();
+}
 
 class MessageBox {
 public:

@@ -10,7 +10,9 @@
 
 namespace platform {
 
-Font Font::Default() { return Font{"MS Sans Serif", 8.25, false}; }
+Font Font::Default() {
+    return Font{"MS Sans Serif", 8.25, false};
+}
 
 QFont ToQFont(const Font& f) {
     const QStringList families = QFontDatabase::families();
@@ -83,7 +85,9 @@ void Surface::SetBackColor(Colour c) {
     Cls();
 }
 
-void Surface::SetFont(const Font& font) { impl_->font = ToQFont(font); }
+void Surface::SetFont(const Font& font) {
+    impl_->font = ToQFont(font);
+}
 
 void Surface::Line(double x1, double y1, double x2, double y2) {
     Line(x1, y1, x2, y2, foreColor_);
@@ -106,9 +110,13 @@ void Surface::Line(double x1, double y1, double x2, double y2, Colour c) {
     ImageChanged();
 }
 
-void Surface::LineTo(double x2, double y2) { Line(currentX_, currentY_, x2, y2, foreColor_); }
+void Surface::LineTo(double x2, double y2) {
+    Line(currentX_, currentY_, x2, y2, foreColor_);
+}
 
-void Surface::LineTo(double x2, double y2, Colour c) { Line(currentX_, currentY_, x2, y2, c); }
+void Surface::LineTo(double x2, double y2, Colour c) {
+    Line(currentX_, currentY_, x2, y2, c);
+}
 
 void Surface::FilledBox(double x1, double y1, double x2, double y2) {
     FilledBox(x1, y1, x2, y2, foreColor_);
@@ -128,7 +136,9 @@ void Surface::FilledBox(double x1, double y1, double x2, double y2, Colour c) {
     ImageChanged();
 }
 
-void Surface::Circle(double x, double y, double radius) { Circle(x, y, radius, foreColor_); }
+void Surface::Circle(double x, double y, double radius) {
+    Circle(x, y, radius, foreColor_);
+}
 
 void Surface::Circle(double x, double y, double radius, Colour c) {
     const QPointF centre(RoundHalfEven(ToPixels(x)), RoundHalfEven(ToPixels(y)));
@@ -198,9 +208,13 @@ void Surface::ClearPicture() {
     impl_->hasPicture = false;
 }
 
-bool Surface::HasPicture() const { return impl_->hasPicture; }
+bool Surface::HasPicture() const {
+    return impl_->hasPicture;
+}
 
-void Surface::Refresh() { RefreshNow(); }
+void Surface::Refresh() {
+    RefreshNow();
+}
 
 void Surface::FloodFill(int x, int y, Colour border) {
     FloodFill(x, y, border, PixelRect{0, 0, ImageWidth() - 1, ImageHeight() - 1});
@@ -268,12 +282,28 @@ void Surface::BitBlt(int x, int y, int w, int h, const Surface& src, int sx, int
     const QImage& from = src.impl_->image;
     QImage& to = impl_->image;
     // Clip against the source, then against the target, moving both corners together.
-    if (sx < 0) { x -= sx; w += sx; sx = 0; }
-    if (sy < 0) { y -= sy; h += sy; sy = 0; }
+    if (sx < 0) {
+        x -= sx;
+        w += sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        y -= sy;
+        h += sy;
+        sy = 0;
+    }
     w = std::min(w, from.width() - sx);
     h = std::min(h, from.height() - sy);
-    if (x < 0) { sx -= x; w += x; x = 0; }
-    if (y < 0) { sy -= y; h += y; y = 0; }
+    if (x < 0) {
+        sx -= x;
+        w += x;
+        x = 0;
+    }
+    if (y < 0) {
+        sy -= y;
+        h += y;
+        y = 0;
+    }
     w = std::min(w, to.width() - x);
     h = std::min(h, to.height() - y);
     if (w <= 0 || h <= 0) return;
@@ -285,8 +315,12 @@ void Surface::BitBlt(int x, int y, int w, int h, const Surface& src, int sx, int
     ImageChanged();
 }
 
-int Surface::ImageWidth() const { return impl_->image.width(); }
-int Surface::ImageHeight() const { return impl_->image.height(); }
+int Surface::ImageWidth() const {
+    return impl_->image.width();
+}
+int Surface::ImageHeight() const {
+    return impl_->image.height();
+}
 
 Picture Surface::Snapshot() const {
     Picture pic;

@@ -109,9 +109,7 @@ public:
 
     // Unit conversion in this surface's scale.
     double ToPixels(double v) const { return scale_ == Scale::Twips ? v / kTwipsPerPixel : v; }
-    double FromPixels(double px) const {
-        return scale_ == Scale::Twips ? px * kTwipsPerPixel : px;
-    }
+    double FromPixels(double px) const { return scale_ == Scale::Twips ? px * kTwipsPerPixel : px; }
 
     // Text drawn by Print uses this font.
     void SetFont(const Font& font);

@@ -15,8 +15,12 @@ struct Surface::Impl {
     QFont font;
 };
 
-inline QRgb ToQRgb(Colour c) { return qRgb(RedOf(c), GreenOf(c), BlueOf(c)); }
-inline Colour FromQRgb(QRgb q) { return RGB(qRed(q), qGreen(q), qBlue(q)); }
+inline QRgb ToQRgb(Colour c) {
+    return qRgb(RedOf(c), GreenOf(c), BlueOf(c));
+}
+inline Colour FromQRgb(QRgb q) {
+    return RGB(qRed(q), qGreen(q), qBlue(q));
+}
 
 // The font closest to the wished-for one that this machine has, at the wished-for point size.
 QFont ToQFont(const Font& f);

@@ -8,7 +8,9 @@ using namespace GAMESTUFF;
 
 namespace {
 
-int Whole(double v) { return static_cast<int>(platform::RoundHalfEven(v)); }
+int Whole(double v) {
+    return static_cast<int>(platform::RoundHalfEven(v));
+}
 
 }  // namespace
 

@@ -19,7 +19,9 @@ void Crater(platform::PictureBox& field, double shotX, double shotY) {
     field.SetFillColor(kGroundGreen);
 }
 
-std::string Whole(double v) { return std::to_string(static_cast<long long>(std::floor(v))); }
+std::string Whole(double v) {
+    return std::to_string(static_cast<long long>(std::floor(v)));
+}
 
 }  // namespace
 
