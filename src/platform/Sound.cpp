@@ -1,0 +1,36 @@
+#include "platform/Sound.h"
+
+#include <atomic>
+
+#include "platform/SoundSdl.h"
+
+namespace platform {
+namespace {
+
+std::atomic<SoundDevice*> replacement{nullptr};
+
+}  // namespace
+
+SoundDevice& CurrentSoundDevice() {
+    SoundDevice* device = replacement.load();
+    if (device != nullptr) return *device;
+    return RealSoundDevice();
+}
+
+void SetSoundDevice(SoundDevice* device) {
+    replacement.store(device);
+}
+
+void PrepareSound() {
+    StartRealSoundDevice();
+}
+
+char FolderSeparator() {
+#if defined(_WIN32)
+    return '\\';
+#else
+    return '/';
+#endif
+}
+
+}  // namespace platform

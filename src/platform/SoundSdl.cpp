@@ -1,0 +1,198 @@
+#include "platform/SoundSdl.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
+
+#include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/SoundLookup.h"
+#include "platform/SoundTone.h"
+
+namespace platform {
+namespace {
+
+#if defined(__linux__)
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA reports a missing sound card on stderr by itself, line after line; its own error hook
+// turns that off. SDL loads the same library by name, so the hook set here is the one it meets.
+// The library stays loaded for good, as the hook points into this program.
+void QuietenAlsa() {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (alsa == nullptr) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+        set(&IgnoreAlsaError);
+    }
+}
+#else
+void QuietenAlsa() {}
+#endif
+
+}  // namespace
+
+// Every SDL and mixer call happens on one worker thread, so the mixer needs no locking of its own.
+// Play only hands the path over: a request still waiting when a newer one comes is dropped, as the
+// newer cue would have cut it off at once anyway.
+class SdlSoundDevice final : public SoundDevice {
+public:
+    void Play(const std::string& path) override {
+        std::lock_guard lock(mutex_);
+        if (failed_) return;
+        pending_ = path;
+        StartLocked();
+        wake_.notify_one();
+    }
+
+    void Start() {
+        std::lock_guard lock(mutex_);
+        StartLocked();
+    }
+
+private:
+    // The whole mixer plays on this one channel, so each cue halts the one before it.
+    static constexpr int kChannel = 0;
+    static constexpr int kRate = 44100;
+    static constexpr int kBufferFrames = 1024;
+
+    void StartLocked() {
+        if (started_ || failed_) return;
+        started_ = true;
+        try {
+            std::thread([this] { Run(); }).detach();
+        } catch (const std::system_error&) {
+            failed_ = true;
+            pending_.reset();
+        }
+    }
+
+    void Run() {
+        const bool open = Open();
+        std::unique_lock lock(mutex_);
+        if (!open) {
+            // Remembered for good: a machine without sound stays silent instead of trying again
+            // on every cue.
+            failed_ = true;
+            pending_.reset();
+            return;
+        }
+        for (;;) {
+            wake_.wait(lock, [this] { return pending_.has_value(); });
+            const std::string path = std::move(*pending_);
+            pending_.reset();
+            lock.unlock();
+            PlayNow(path);
+            lock.lock();
+        }
+    }
+
+    static bool Open() {
+        // SDL would otherwise turn Ctrl-C into a quit event nobody reads; the program keeps the
+        // default signal handling. The environment must not undo that, hence the override.
+        SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
+        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Lobwerk");
+        // SDL's own log lines (a driver announcing where it writes, say) tell a player nothing.
+        SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
+        QuietenAlsa();
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        // Only the desktop's alert is Ogg Vorbis; without the decoder the built-in tone stands in.
+        Mix_Init(MIX_INIT_OGG);
+        if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
+            Mix_Quit();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
+        Mix_AllocateChannels(1);
+        return true;
+    }
+
+    void PlayNow(const std::string& path) {
+        Mix_Chunk* chunk = Load(path);
+        if (chunk == nullptr) chunk = Alert();
+        if (chunk != nullptr) Mix_PlayChannel(kChannel, chunk, 0);
+    }
+
+    // Decoded cues stay cached by the path asked for. Failures are not cached: a missing file
+    // costs one look into its folder per cue, and a file put in place later is then found.
+    Mix_Chunk* Load(const std::string& path) {
+        if (const auto found = cache_.find(path); found != cache_.end()) return found->second;
+        const std::optional<std::string> file = FindSoundFile(path);
+        if (!file) return nullptr;
+        Mix_Chunk* chunk = Mix_LoadWAV(file->c_str());
+        if (chunk != nullptr) cache_.emplace(path, chunk);
+        return chunk;
+    }
+
+    Mix_Chunk* Alert() {
+        if (alertChosen_) return alert_;
+        alertChosen_ = true;
+        const char* dataDirs = std::getenv("XDG_DATA_DIRS");
+        for (const std::string& candidate : ThemeAlertCandidates(dataDirs ? dataDirs : "")) {
+            const std::optional<std::string> file = FindSoundFile(candidate);
+            if (!file) continue;
+            alert_ = Mix_LoadWAV(file->c_str());
+            if (alert_ != nullptr) return alert_;
+        }
+        alert_ = BuiltInTone();
+        return alert_;
+    }
+
+    // The beep is made in the device's own format, so the mixer can play the samples as they are.
+    Mix_Chunk* BuiltInTone() {
+        int rate = 0;
+        Uint16 format = 0;
+        int channels = 0;
+        if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS) return nullptr;
+        tone_ = AlertTone(rate, channels);
+        if (tone_.empty()) return nullptr;
+        return Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(tone_.data()),
+                                 static_cast<Uint32>(tone_.size() * sizeof(std::int16_t)));
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool started_ = false;
+    bool failed_ = false;
+    std::optional<std::string> pending_;
+
+    // Touched by the worker thread only.
+    std::unordered_map<std::string, Mix_Chunk*> cache_;
+    bool alertChosen_ = false;
+    Mix_Chunk* alert_ = nullptr;
+    std::vector<std::int16_t> tone_;
+};
+
+namespace {
+
+SdlSoundDevice& TheSdlSoundDevice() {
+    // Deliberately leaked: the detached worker may still be waiting on its members while the
+    // program exits, and the operating system closes the audio device for us.
+    static SdlSoundDevice* const device = new SdlSoundDevice;
+    return *device;
+}
+
+}  // namespace
+
+SoundDevice& RealSoundDevice() {
+    return TheSdlSoundDevice();
+}
+
+void StartRealSoundDevice() {
+    TheSdlSoundDevice().Start();
+}
+
+}  // namespace platform
