@@ -1,0 +1,172 @@
+// The real device, heard through SDL's disk audio driver: it writes the mixed output to a file
+// instead of a sound card, and faster than real time.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "SoundTestSupport.h"
+#include "Wave.h"
+#include "platform/Sound.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace soundtest;
+
+// This process's scratch folder (several test processes run at once) and what main saw before
+// any sound was played.
+fs::path scratch;
+struct sigaction sigintAtStart;
+
+// The stand-in for the desktop's warning sound, put where the sound theme would keep it.
+const std::vector<std::int16_t> kThemeAlert = Steady(-5000, 0.2);
+
+void Play(const fs::path& path) {
+    platform::CurrentSoundDevice().Play(path.string());
+}
+
+class RealDevice : public testing::Test {
+protected:
+    void SetUp() override {
+        platform::PrepareSound();
+        ASSERT_TRUE(output_.WaitUntil([this] { return output_.Frames() > 0; }))
+            << "the disk driver wrote nothing";
+        // Whatever an earlier test in this process played must be over.
+        ASSERT_TRUE(output_.WaitForQuiet());
+        start_ = output_.Frames();
+    }
+
+    // Waits for `mono` to be played in full after the start of the test.
+    void ExpectPlayed(const std::vector<std::int16_t>& mono) {
+        EXPECT_TRUE(output_.WaitUntil([&] { return output_.FindPlayed(mono, start_).has_value(); }))
+            << "the expected sound was not played; something "
+            << (output_.SoundsAfter(start_) ? "else was" : "was not even");
+    }
+
+    Recording output_{(scratch / "output.raw").string()};
+    std::size_t start_ = 0;
+};
+
+class GeneratedCue : public RealDevice, public testing::WithParamInterface<const char*> {};
+
+TEST_P(GeneratedCue, PlaysSampleForSample) {
+    const fs::path path = fs::path(LOBWERK_SOUND_DIR) / (std::string(GetParam()) + ".WAV");
+    std::string why;
+    const std::optional<Wave> wave = ReadWave(path.string(), &why);
+    ASSERT_TRUE(wave.has_value()) << why;
+    ASSERT_EQ(wave->rate, kRate);
+    Play(path);
+    ExpectPlayed(wave->samples);
+}
+
+INSTANTIATE_TEST_SUITE_P(, GeneratedCue,
+                         testing::Values("NEGATIVE", "FIRE", "REDGUN", "BLUEGUN", "GREENHIT",
+                                         "REDHIT", "BLUEHIT"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
+TEST_F(RealDevice, ANewCueCutsOffTheOneStillSounding) {
+    constexpr std::int16_t kLong = 8000, kShort = -12000;
+    const std::vector<std::int16_t> shortCue = Steady(kShort, 0.25);
+    WriteFixture((scratch / "long.wav").string(), Steady(kLong, 4.0));
+    WriteFixture((scratch / "short.wav").string(), shortCue);
+
+    Play(scratch / "long.wav");
+    ASSERT_TRUE(output_.WaitUntil([&] { return output_.FindSteady(kLong, start_).has_value(); }));
+    Play(scratch / "short.wav");
+    // Wait until the long cue, had it gone on, would have been heard to its end.
+    std::optional<std::size_t> cut;
+    ASSERT_TRUE(output_.WaitUntil([&] {
+        cut = output_.FindSteady(kShort, start_);
+        return cut && output_.Frames() > *cut + 5 * kRate;
+    }));
+
+    const std::vector<std::int16_t>& left = output_.Left();
+    EXPECT_NEAR(left[*cut - 1], kLong, kTolerance) << "the long cue had stopped before the cut";
+    const std::size_t shortEnd = *cut + shortCue.size();
+    for (std::size_t i = *cut; i < shortEnd; ++i) {
+        ASSERT_NEAR(left[i], kShort, kTolerance) << "frame " << i - *cut << " of the new cue";
+    }
+    for (std::size_t i = shortEnd; i < output_.Frames(); ++i) {
+        ASSERT_EQ(left[i], 0) << "sound " << i - shortEnd << " frames after the new cue ended";
+    }
+}
+
+TEST_F(RealDevice, FindsACueWhoseFileNameDiffersInLetterCase) {
+    const std::vector<std::int16_t> cue = Steady(6000, 0.2);
+    WriteFixture((scratch / "quiet.wav").string(), cue);
+    Play(scratch / "QUIET.WAV");
+    ExpectPlayed(cue);
+}
+
+TEST_F(RealDevice, LeavesCtrlCAndTheVideoSubsystemAlone) {
+    struct sigaction now {};
+    ASSERT_EQ(sigaction(SIGINT, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, sigintAtStart.sa_handler) << "Ctrl-C no longer ends the program";
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
+// Each case leaves the cue unplayable in its own way; the theme's alert must sound instead.
+struct BrokenCue {
+    const char* name;
+    void (*make)(const fs::path& cue);
+};
+
+class UnplayableCue : public RealDevice, public testing::WithParamInterface<BrokenCue> {};
+
+TEST_P(UnplayableCue, PlaysTheDesktopAlertInstead) {
+    const fs::path cue = scratch / GetParam().name / "CUE.WAV";
+    fs::create_directories(cue.parent_path());
+    GetParam().make(cue);
+    Play(cue);
+    ExpectPlayed(kThemeAlert);
+}
+
+void Write(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , UnplayableCue,
+    testing::Values(
+        BrokenCue{"Missing", [](const fs::path&) {}},
+        BrokenCue{"MissingFolder", [](const fs::path& cue) { fs::remove(cue.parent_path()); }},
+        BrokenCue{"Empty", [](const fs::path& cue) { Write(cue, ""); }},
+        BrokenCue{"Text", [](const fs::path& cue) { Write(cue, "not a sound at all\n"); }},
+        BrokenCue{"HeaderOnly",
+                  [](const fs::path& cue) {
+                      const std::vector<std::uint8_t> wave =
+                          soundgen::EncodeWave(Steady(1, 1.0), kRate);
+                      Write(cue, std::string(wave.begin(), wave.begin() + 30));
+                  }},
+        BrokenCue{"Folder", [](const fs::path& cue) { fs::create_directory(cue); }}),
+    [](const testing::TestParamInfo<BrokenCue>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+
+    scratch = FreshScratchFolder("disk");
+    const fs::path theme = scratch / "theme";
+    fs::create_directories(theme / "sounds/freedesktop/stereo");
+    // SDL_mixer knows a file by its contents, so a wave file can stand in for the Ogg alert.
+    if (!soundgen::WriteWave((theme / "sounds/freedesktop/stereo/dialog-warning.oga").string(),
+                             kThemeAlert, kRate)) {
+        return 1;
+    }
+    UseDiskDriver(scratch / "output.raw", theme);
+    sigaction(SIGINT, nullptr, &sigintAtStart);
+
+    const int result = RUN_ALL_TESTS();
+    fs::remove_all(scratch);
+    return result;
+}
