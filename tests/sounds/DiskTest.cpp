@@ -119,6 +119,10 @@ struct BrokenCue {
     void (*make)(const fs::path& cue);
 };
 
+void PrintTo(const BrokenCue& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class UnplayableCue : public RealDevice, public testing::WithParamInterface<BrokenCue> {};
 
 TEST_P(UnplayableCue, PlaysTheDesktopAlertInstead) {
