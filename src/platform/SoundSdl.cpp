@@ -47,7 +47,8 @@ void QuietenAlsa() {}
 
 // Every SDL and mixer call happens on one worker thread, so the mixer needs no locking of its own.
 // Play only hands the path over: a request still waiting when a newer one comes is dropped, as the
-// newer cue would have cut it off at once anyway.
+// newer cue would have cut it off at once anyway. So while the device is still opening, the cue
+// asked for last plays as soon as it is open.
 class SdlSoundDevice final : public SoundDevice {
 public:
     void Play(const std::string& path) override {
