@@ -1,6 +1,142 @@
-// Interim: the battlefield is being built.
+// A new battlefield and a new game: the tanks placed at random, the hill line with a flat pad
+// under each tank, the ground, the notches of sky, the opening aims and Red's first turn.
+#include <cstdlib>
+
 #include "app/frmTank.h"
+#include "battlefield/Notch.h"
+#include "platform/Services.h"
+#include "platform/Units.h"
 
-void frmTank::SetupGame() {}
+using namespace GAMESTUFF;
+using platform::RoundHalfEven;
 
-void GAMESTUFF::SeedRandom() {}
+namespace {
+
+struct Vertex {
+    double x = 0;
+    double y = 0;
+};
+
+// Lines are handed to the surface at single precision, as every other drawing of the field.
+void Segment(platform::Surface& field, Vertex from, Vertex to) {
+    field.Line(static_cast<float>(from.x), static_cast<float>(from.y), static_cast<float>(to.x),
+               static_cast<float>(to.y));
+}
+
+// A tank's corners are read from its holder at the moment of the bend: a New Game run inside
+// the yield may have moved it since it was placed.
+Vertex BottomLeft(const platform::Control& tank) {
+    return {tank.Left(), tank.Top() + tank.Height()};
+}
+Vertex BottomRight(const platform::Control& tank) {
+    return {tank.Left() + tank.Width(), tank.Top() + tank.Height()};
+}
+
+// The draw times the size, to the nearest whole number with halves to even, then halved by
+// integer division.
+long HalfOfShare(float draw, double size) {
+    return RoundHalfEven(static_cast<double>(draw) * size) / 2;
+}
+
+// Runs from the left edge past the right edge, bending once to run flat along the bottom edge
+// of each tank: first Red's, then Blue's, whichever lies further left.
+void DrawHillLine(frmTank& form, double startY) {
+    platform::PictureBox& field = form.pctField;
+    Vertex p{0, startY};
+    const platform::Control* next = &form.TankRed;
+    bool blueBent = false;
+    for (;;) {
+        const double r5 = platform::Rnd();
+        const double r6 = platform::Rnd();
+        const double h = form.pctField.Height();
+        Vertex v{p.x + 8 * r5 + 15, h - (h / 2) * r6 - 20};
+        if (v.x > next->Left()) {
+            const platform::Control* bent = nullptr;
+            if (next == &form.TankRed) {
+                bent = &form.TankRed;
+                next = &form.TankBlue;
+            } else if (!blueBent) {
+                blueBent = true;
+                bent = &form.TankBlue;
+            }
+            if (bent != nullptr) {
+                Segment(field, p, BottomLeft(*bent));
+                p = BottomLeft(*bent);
+                v = BottomRight(*bent);
+            }
+        }
+        Segment(field, p, v);
+        if (v.x > form.pctField.Width()) return;
+        p = v;
+    }
+}
+
+void CutNotch(platform::Surface& field, const platform::Control& tank) {
+    const platform::PixelRect box = battlefield::NotchBox(tank);
+    field.FilledBox(box.left, box.top, box.right, box.bottom);
+}
+
+}  // namespace
+
+// The order matters: the flags come first so that whatever runs inside the yield sees the new
+// game, and the landscape reads the tanks' places only after the yield.
+void frmTank::SetupGame() {
+    GameOn = True;
+    Inscript("Red's Turn");
+    RedsTurn = True;
+    Paused = False;
+    lblPause.SetVisible(false);
+    cmdFire.SetCaption("FIRE!!!");
+
+    SeedRandom();
+    pctField.SetDrawWidth(2);
+
+    // Red in the left half, Blue in the right, with a little overlap in the middle.
+    double w = pctField.Width();
+    double h = pctField.Height();
+    const double redLeft = HalfOfShare(platform::Rnd(), w) + 5;
+    const double blueLeft = w - HalfOfShare(platform::Rnd(), w) - 5;
+    const double redTop = h - HalfOfShare(platform::Rnd(), h) - 30;
+    const double blueTop = h - HalfOfShare(platform::Rnd(), h) - 30;
+    TankRed.Move(redLeft, redTop);
+    TankBlue.Move(blueLeft, blueTop);
+
+    for (int i = 0; i < 1000; ++i) platform::DoEvents();
+
+    pctField.ClearPicture();
+    pctField.SetBackColor(kSkyCyan);
+    pctField.SetForeColor(kGroundGreen);
+    pctField.SetAutoRedraw(true);
+
+    DrawHillLine(*this, redTop);
+
+    // Everything joined to the bottom-left corner and short of the hill line turns green, in
+    // the playfield's standing fill colour.
+    pctField.SetForeColor(kSkyCyan);
+    h = pctField.Height();
+    pctField.FloodFill(1, static_cast<int>(RoundHalfEven(h - 1)), kGroundGreen);
+
+    CutNotch(pctField, TankRed);
+    CutNotch(pctField, TankBlue);
+
+    // Clearing the field from now on brings back this bare landscape.
+    pctField.SetPictureToImage();
+
+    // The bars raise their change events here; the records are then set outright, because a
+    // shell still in flight makes those events refuse.
+    scrAngle.SetValue(30);
+    scrPower.SetValue(300);
+    RedAim = AimData{30, 300};
+    BlueAim = AimData{-30, 300};
+
+    TankFresh();
+    SetScaleMode(platform::Scale::Pixels);
+    SetupTurn(True);
+}
+
+// Minutes are read before seconds; equal readings leave the generator's sequence alone.
+void GAMESTUFF::SeedRandom() {
+    const int minutes = platform::CurrentClock().Now().minute;
+    const int seconds = platform::CurrentClock().Now().second;
+    for (int i = std::abs(seconds - minutes); i > 0; --i) platform::Randomize();
+}

@@ -1,6 +1,59 @@
-// Interim: tank drawing is being built.
+// The two tanks on the playfield: each a copy of its sprite with a barrel from its centre.
 #include "app/frmTank.h"
+#include "battlefield/Notch.h"
+#include "platform/Units.h"
 
-void frmTank::TankFresh() {}
-void frmTank::DrawTank(std::int16_t, std::int16_t) {}
-void frmTank::Flash(platform::PictureBox&) {}
+using namespace GAMESTUFF;
+using platform::RoundHalfEven;
+
+namespace {
+
+// Sets the barrel's pivot to the tank's centre, copies the whole sprite, sky pixels too, and
+// draws the barrel in the tank's colour.
+void DrawOne(frmTank& form, platform::PictureBox& tank, platform::Colour colour,
+             std::int16_t angle) {
+    PivotX = tank.Left() + tank.Width() / 2;
+    PivotY = tank.Top() + tank.Height() / 2;
+    form.pctField.SetForeColor(colour);
+    form.pctField.BitBlt(static_cast<int>(RoundHalfEven(tank.Left())),
+                         static_cast<int>(RoundHalfEven(tank.Top())),
+                         static_cast<int>(RoundHalfEven(tank.Width())),
+                         static_cast<int>(RoundHalfEven(tank.Height())), tank, 0, 0);
+    form.DrawTank(angle, 12);
+}
+
+}  // namespace
+
+// The order matters: both tanks are erased before either is drawn, so that one erase cannot
+// take away part of the other tank's fresh drawing, and Blue is drawn last, on top.
+void frmTank::TankFresh() {
+    Flash(TankRed);
+    Flash(TankBlue);
+    DrawOne(*this, TankRed, kRedTank, RedAim.Angle);
+    DrawOne(*this, TankBlue, kBlueTank, BlueAim.Angle);
+
+    // The bars show the side to move; when they already do, nothing is raised.
+    const AimData& current = RedsTurn == True ? RedAim : BlueAim;
+    scrAngle.SetValue(current.Angle);
+    scrPower.SetValue(current.Power);
+}
+
+// Angle 0 points straight up, positive angles lean right; the pen is the field's ForeColor.
+void frmTank::DrawTank(std::int16_t Angle, std::int16_t Length) {
+    const double tipX = PivotX + SinDeg(Angle) * Length;
+    const double tipY = PivotY - CosDeg(Angle) * Length;
+    pctField.Line(static_cast<float>(PivotX), static_cast<float>(PivotY), static_cast<float>(tipX),
+                  static_cast<float>(tipY));
+}
+
+// Turns the tank and everything not sky that touches it back to sky. The fill stays inside
+// the tank's notch, which holds the sprite and the barrel at every angle and nothing but sky
+// around them, so a shell lying against both the tank and the notch floor cannot carry the
+// fill into the ground.
+void frmTank::Flash(platform::PictureBox& Obj) {
+    const int x = static_cast<int>(RoundHalfEven(Obj.Left() + Obj.Width() / 2));
+    const int y = static_cast<int>(RoundHalfEven(Obj.Top() + Obj.Height() / 2));
+    pctField.SetFillColor(kSkyCyan);
+    pctField.FloodFill(x, y, kSkyCyan, battlefield::NotchBox(Obj));
+    pctField.SetFillColor(kGroundGreen);
+}
