@@ -60,7 +60,8 @@ TEST_F(DestructionTest, KillScoresForTheOtherSideAndLeavesAWreck) {
     for (int y = 285; y < 300; ++y) {
         for (int x = 200; x <= 216; ++x) EXPECT_EQ(after.At(x, y), kSkyCyan) << x << "," << y;
     }
-    EXPECT_EQ(after.At(208, 308), kGroundGreen);  // nothing was copied below the tank
+    EXPECT_EQ(after.At(208, 306), kSkyCyan);  // nothing was copied below the tank
+    EXPECT_EQ(after.At(208, 313), kGroundGreen);  // below the crater
     EXPECT_EQ(PivotX, 200);
     EXPECT_EQ(PivotY, 300);
 }
@@ -111,7 +112,7 @@ TEST_F(DestructionTest, ABarrelReachingPastTheTankSurvivesTheBoxes) {
     BlueAim = {90, 300};
     form().TankFresh();
     RedsTurn = False;
-    ShellAt(208, 301, 0, -100);
+    ShellAt(214, 301, 0, -100);  // far enough right for the crater to miss the barrel's tip
     Step();
     // The red barrel runs left from the centre to x = 196: the part outside the boxes stays.
     EXPECT_EQ(Field(197, 303), kRedTank);

@@ -35,15 +35,18 @@ protected:
         form().TankRed.Move(redLeft, redTop);
         form().TankBlue.Move(blueLeft, blueTop);
         GameOn = True;
-        RedsTurn = True;
         RedAim = {30, 300};
         BlueAim = {-30, 300};
+        form().SetupTurn(True);  // the bars take Red's aim; each change draws the tanks
         form().TankFresh();
         sound.Clear();
     }
 
     // A shell in flight that is at pixel (x, y) once the next step has moved it.
+    // The bars show the aim of the side that fired, as after a real launch.
     void ShellAt(double x, double y, double velX, double velY, std::int16_t ticksSoFar = 20) {
+        form().SetupTurn(RedsTurn);
+        sound.Clear();
         form().ShotX = x * 15 - velX / 5;
         form().ShotY = y * 15 + velY / 5;
         VelX = velX;
