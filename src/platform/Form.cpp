@@ -95,6 +95,7 @@ struct Form::Impl {
     ClientArea* client = nullptr;
     QString menuCaption;
     std::vector<std::pair<MenuItem, QAction*>> items;
+    QWidget* firstFocus = nullptr;  // the first control of the focus order holds it at opening
 };
 
 Form::Form() : win_(std::make_unique<Impl>()) {
@@ -178,6 +179,7 @@ std::string Form::MenuCaption() const {
 }
 
 void Form::SetTabOrder(const std::vector<Control*>& order) {
+    win_->firstFocus = order.empty() ? nullptr : order.front()->Widget();
     for (size_t i = 0; i + 1 < order.size(); ++i) {
         if (order[i]->Widget() && order[i + 1]->Widget()) {
             QWidget::setTabOrder(order[i]->Widget(), order[i + 1]->Widget());
@@ -211,6 +213,7 @@ void Form::Show() {
     SkipTaskbar(w, true);
     w->activateWindow();
     w->raise();
+    if (win_->firstFocus) win_->firstFocus->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 int Form::ShowModal() {
