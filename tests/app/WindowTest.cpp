@@ -167,6 +167,12 @@ TEST_F(WindowTest, ExitEndsTheProgram) {
     EXPECT_TRUE(programEnded);
 }
 
+TEST_F(WindowTest, PlayfieldHoldsTheFocusWhenTheWindowOpens) {
+    form().Show();
+    QApplication::processEvents();
+    EXPECT_TRUE(form().pctField.HasFocus());
+}
+
 TEST_F(WindowTest, PlayfieldComesFirstInTheFocusOrder) {
     form().Show();
     QApplication::processEvents();
