@@ -32,8 +32,10 @@ void frmTank::TankFresh() {
     DrawOne(*this, TankRed, kRedTank, RedAim.Angle);
     DrawOne(*this, TankBlue, kBlueTank, BlueAim.Angle);
 
-    // The bars show the side to move; when they already do, nothing is raised.
-    const AimData& current = RedsTurn == True ? RedAim : BlueAim;
+    // The bars show the side to move; when they already do, nothing is raised. Both values
+    // come from a copy: a changing angle stores both bars into the record before the power is
+    // set, and the power must still be the record's own.
+    const AimData current = RedsTurn == True ? RedAim : BlueAim;
     scrAngle.SetValue(current.Angle);
     scrPower.SetValue(current.Power);
 }
