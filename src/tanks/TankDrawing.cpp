@@ -1,4 +1,7 @@
 // The two tanks on the playfield: each a copy of its sprite with a barrel from its centre.
+#include <algorithm>
+#include <vector>
+
 #include "app/frmTank.h"
 #include "battlefield/Notch.h"
 #include "platform/Units.h"
@@ -20,6 +23,45 @@ void DrawOne(frmTank& form, platform::PictureBox& tank, platform::Colour colour,
                          static_cast<int>(RoundHalfEven(tank.Width())),
                          static_cast<int>(RoundHalfEven(tank.Height())), tank, 0, 0);
     form.DrawTank(angle, 12);
+}
+
+// A step from a drawn pixel on the edge of one notch to a drawn pixel just outside it that
+// lies in the other notch.
+struct Crossing {
+    int fromX, fromY, toX, toY;
+};
+
+bool Holds(const platform::PixelRect& r, int x, int y) {
+    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
+
+std::vector<Crossing> CrossingsInto(const platform::Surface& field, platform::PixelRect from,
+                                    const platform::PixelRect& into) {
+    from.left = std::max(from.left, 0);
+    from.top = std::max(from.top, 0);
+    from.right = std::min(from.right, field.ImageWidth() - 1);
+    from.bottom = std::min(from.bottom, field.ImageHeight() - 1);
+    std::vector<Crossing> found;
+    if (into.right < from.left - 1 || into.left > from.right + 1 || into.bottom < from.top - 1 ||
+        into.top > from.bottom + 1) {
+        return found;  // the notches are apart: nothing can cross
+    }
+    auto look = [&](int fx, int fy, int tx, int ty) {
+        if (!Holds(into, tx, ty) || Holds(from, tx, ty)) return;
+        if (field.PixelAt(fx, fy) == kSkyCyan) return;
+        const platform::Colour beyond = field.PixelAt(tx, ty);
+        if (beyond == kSkyCyan || beyond == platform::kNoColour) return;
+        found.push_back({fx, fy, tx, ty});
+    };
+    for (int yy = from.top; yy <= from.bottom; ++yy) {
+        look(from.left, yy, from.left - 1, yy);
+        look(from.right, yy, from.right + 1, yy);
+    }
+    for (int xx = from.left; xx <= from.right; ++xx) {
+        look(xx, from.top, xx, from.top - 1);
+        look(xx, from.bottom, xx, from.bottom + 1);
+    }
+    return found;
 }
 
 }  // namespace
@@ -49,13 +91,25 @@ void frmTank::DrawTank(std::int16_t Angle, std::int16_t Length) {
 }
 
 // Turns the tank and everything not sky that touches it back to sky. The fill stays inside
-// the tank's notch, which holds the sprite and the barrel at every angle and nothing but sky
-// around them, so a shell lying against both the tank and the notch floor cannot carry the
-// fill into the ground.
+// the tank's notch: it holds the sprite and the barrel at every angle and nothing but sky
+// around them, so a shell lying against both the tank and the notch floor, or a barrel laid
+// flat against the hill, cannot carry the fill into the ground. Where the other tank stands
+// close enough to touch, what the fill reaches of it is followed on into that tank's notch, so
+// that the first erase still takes both tanks whole.
 void frmTank::Flash(platform::PictureBox& Obj) {
     const int x = static_cast<int>(RoundHalfEven(Obj.Left() + Obj.Width() / 2));
     const int y = static_cast<int>(RoundHalfEven(Obj.Top() + Obj.Height() / 2));
+    const platform::PixelRect own = battlefield::NotchBox(Obj);
+    const platform::PixelRect next = battlefield::NotchBox(&Obj == &TankRed ? TankBlue : TankRed);
+    std::vector<Crossing> crossings = CrossingsInto(pctField, own, next);
+
     pctField.SetFillColor(kSkyCyan);
-    pctField.FloodFill(x, y, kSkyCyan, battlefield::NotchBox(Obj));
+    pctField.FloodFill(x, y, kSkyCyan, own);
+    for (const Crossing& c : crossings) {
+        // Only where this fill reached the edge does the other notch hold more of it.
+        if (pctField.PixelAt(c.fromX, c.fromY) != kSkyCyan) continue;
+        if (pctField.PixelAt(c.toX, c.toY) == kSkyCyan) continue;
+        pctField.FloodFill(c.toX, c.toY, kSkyCyan, next);
+    }
     pctField.SetFillColor(kGroundGreen);
 }
