@@ -1,0 +1,217 @@
+// Reads screen captures (binary PPM, as ImageMagick's import writes them) and answers the
+// questions the real-window test asks about their pixels. Parsing a capture here takes a few
+// milliseconds; a text dump of a whole screen through the shell would take seconds.
+//
+//   e2e_probe locate IMG                      client origin "X Y" found from the black playfield
+//   e2e_probe count IMG X Y W H CLASS         pixels of CLASS in the rectangle
+//   e2e_probe diff IMG1 IMG2 X Y W H          pixels that differ between two captures
+//   e2e_probe diffat IMG X1 Y1 X2 Y2 W H      pixels that differ between two places of a capture
+//   e2e_probe colour IMG X Y                  the pixel as RRGGBB
+//
+// CLASS is an exact colour "RRGGBB", or "reddish" / "bluish" for text, whose edges the
+// toolkit blends into the background. Rectangles are clipped at the capture's edges.
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+struct Capture {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> pixels;
+    bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+    const Rgb& At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+[[noreturn]] void Usage(const std::string& why) {
+    std::cerr << "e2e_probe: " << why << "\n";
+    std::exit(2);
+}
+
+int ToInt(const std::string& s) {
+    try {
+        size_t used = 0;
+        const int v = std::stoi(s, &used);
+        if (used == s.size()) return v;
+    } catch (...) {
+    }
+    Usage("not a number: " + s);
+}
+
+// One header token of a PPM, skipping white space and comments.
+std::string Token(std::istream& in) {
+    std::string t;
+    int c = in.get();
+    while (c != EOF) {
+        if (c == '#') {
+            while (c != EOF && c != '\n') c = in.get();
+        } else if (std::isspace(c)) {
+            if (!t.empty()) return t;
+        } else {
+            t.push_back(static_cast<char>(c));
+        }
+        c = in.get();
+    }
+    return t;
+}
+
+Capture Load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) Usage("cannot open " + path);
+    if (Token(in) != "P6") Usage(path + " is not a binary PPM");
+    Capture cap;
+    cap.width = ToInt(Token(in));
+    cap.height = ToInt(Token(in));
+    const int maxval = ToInt(Token(in));  // the single white-space byte after it is consumed
+    if (cap.width <= 0 || cap.height <= 0 || maxval <= 0 || maxval > 65535) {
+        Usage(path + ": bad PPM header");
+    }
+    const int bytes = maxval > 255 ? 2 : 1;
+    std::vector<unsigned char> raw(static_cast<size_t>(cap.width) * cap.height * 3 * bytes);
+    in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
+    if (in.gcount() != static_cast<std::streamsize>(raw.size())) Usage(path + ": truncated");
+    // Samples are scaled to 0..255 so that colours compare the same whatever depth was written.
+    auto sample = [&](size_t i) {
+        const int v = bytes == 2 ? (raw[2 * i] << 8 | raw[2 * i + 1]) : raw[i];
+        return (v * 255 + maxval / 2) / maxval;
+    };
+    cap.pixels.resize(static_cast<size_t>(cap.width) * cap.height);
+    for (size_t p = 0; p < cap.pixels.size(); ++p) {
+        cap.pixels[p] = Rgb{sample(3 * p), sample(3 * p + 1), sample(3 * p + 2)};
+    }
+    return cap;
+}
+
+struct Rect {
+    int x, y, w, h;
+};
+
+Rect ReadRect(char** argv) {
+    Rect r{ToInt(argv[0]), ToInt(argv[1]), ToInt(argv[2]), ToInt(argv[3])};
+    if (r.w < 0 || r.h < 0) Usage("negative size");
+    return r;
+}
+
+template <typename F>
+long CountIn(const Capture& cap, const Rect& r, F&& pred) {
+    long n = 0;
+    for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, cap.height); ++y) {
+        for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, cap.width); ++x) {
+            if (pred(x, y)) ++n;
+        }
+    }
+    return n;
+}
+
+bool Reddish(const Rgb& c) {
+    return c.r >= 160 && c.r - std::max(c.g, c.b) >= 100;
+}
+bool Bluish(const Rgb& c) {
+    return c.b >= 160 && c.b - std::max(c.r, c.g) >= 100;
+}
+
+std::optional<Rgb> ParseHex(const std::string& s) {
+    if (s.size() != 6 || s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+        return std::nullopt;
+    }
+    const long v = std::strtol(s.c_str(), nullptr, 16);
+    return Rgb{static_cast<int>(v >> 16 & 255), static_cast<int>(v >> 8 & 255),
+               static_cast<int>(v & 255)};
+}
+
+// The playfield is the only large black area at start: below the coordinate box, which covers
+// its top-left corner, its rows are black runs of its full width; the rows beside the box are
+// shorter and are passed over. The top of the black column at the run's right end is the
+// playfield's top edge.
+constexpr int kFieldLeft = 8, kFieldTop = 16, kMinRun = 740;
+
+int Locate(const Capture& cap) {
+    const Rgb black{0, 0, 0};
+    for (int y = 0; y < cap.height; ++y) {
+        int x = 0;
+        while (x < cap.width) {
+            if (!(cap.At(x, y) == black)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < cap.width && cap.At(x, y) == black) ++x;
+            if (x - start < kMinRun) continue;
+            const int right = x - 1;
+            int top = y;
+            while (top > 0 && cap.At(right, top - 1) == black) --top;
+            std::printf("%d %d\n", start - kFieldLeft, top - kFieldTop);
+            return 0;
+        }
+    }
+    std::cerr << "e2e_probe: no black playfield in the capture\n";
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) Usage("usage: e2e_probe locate|count|diff|diffat|colour IMG ...");
+    const std::string cmd = argv[1];
+    if (cmd == "locate" && argc == 3) return Locate(Load(argv[2]));
+    if (cmd == "count" && argc == 8) {
+        const Capture cap = Load(argv[2]);
+        const Rect r = ReadRect(argv + 3);
+        const std::string cls = argv[7];
+        long n = 0;
+        if (cls == "reddish") {
+            n = CountIn(cap, r, [&](int x, int y) { return Reddish(cap.At(x, y)); });
+        } else if (cls == "bluish") {
+            n = CountIn(cap, r, [&](int x, int y) { return Bluish(cap.At(x, y)); });
+        } else if (const auto want = ParseHex(cls)) {
+            n = CountIn(cap, r, [&](int x, int y) { return cap.At(x, y) == *want; });
+        } else {
+            Usage("unknown colour class " + cls);
+        }
+        std::printf("%ld\n", n);
+        return 0;
+    }
+    if (cmd == "diff" && argc == 8) {
+        const Capture a = Load(argv[2]), b = Load(argv[3]);
+        if (a.width != b.width || a.height != b.height) Usage("captures differ in size");
+        const Rect r = ReadRect(argv + 4);
+        std::printf("%ld\n",
+                    CountIn(a, r, [&](int x, int y) { return !(a.At(x, y) == b.At(x, y)); }));
+        return 0;
+    }
+    if (cmd == "diffat" && argc == 9) {
+        const Capture cap = Load(argv[2]);
+        const int x1 = ToInt(argv[3]), y1 = ToInt(argv[4]), x2 = ToInt(argv[5]),
+                  y2 = ToInt(argv[6]);
+        const Rect r{0, 0, ToInt(argv[7]), ToInt(argv[8])};
+        const long n = CountIn(cap, r, [&](int x, int y) {
+            const bool in1 = cap.Inside(x1 + x, y1 + y), in2 = cap.Inside(x2 + x, y2 + y);
+            if (!in1 || !in2) return in1 != in2;
+            return !(cap.At(x1 + x, y1 + y) == cap.At(x2 + x, y2 + y));
+        });
+        std::printf("%ld\n", n);
+        return 0;
+    }
+    if (cmd == "colour" && argc == 5) {
+        const Capture cap = Load(argv[2]);
+        const int x = ToInt(argv[3]), y = ToInt(argv[4]);
+        if (!cap.Inside(x, y)) Usage("point outside the capture");
+        const Rgb& c = cap.At(x, y);
+        std::printf("%02X%02X%02X\n", c.r, c.g, c.b);
+        return 0;
+    }
+    Usage("bad arguments for " + cmd);
+}

@@ -1,0 +1,303 @@
+#!/usr/bin/env bash
+# The game in a real X window under a real window manager: typed keys go through the X server,
+# the toolkit and the focus widget, and the screen is checked pixel by pixel.
+#
+#   real_window.sh PROGRAM PROBE [CAPTURE_DIR]
+#
+# PROGRAM is build/bin/lobwerk, PROBE the capture reader built beside this script. The named
+# captures are left in CAPTURE_DIR as PNG files for a look after the run.
+set -u
+
+program=${1:?program}
+probe=${2:?probe}
+keep=${3:-}
+
+say() { echo "e2e: $*"; }
+fail() {
+    echo "e2e: FAIL: $*" >&2
+    failed=1
+    exit 1
+}
+failed=0
+
+for tool in Xvfb openbox xdotool import xprop timeout; do
+    command -v "$tool" >/dev/null ||
+        fail "$tool is missing (scripts/bootstrap installs xvfb openbox xdotool imagemagick x11-utils)"
+done
+[[ -x $program ]] || fail "no program at $program (build it first)"
+[[ -x $probe ]] || fail "no capture probe at $probe"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/lobwerk-e2e.XXXXXX")
+started=()  # the processes this script started, in order
+
+cleanup() {
+    local i
+    for ((i = ${#started[@]} - 1; i >= 0; i--)); do
+        kill "${started[i]}" 2>/dev/null
+    done
+    for ((i = ${#started[@]} - 1; i >= 0; i--)); do
+        timeout 5 tail --pid="${started[i]}" -f /dev/null 2>/dev/null || kill -9 "${started[i]}" 2>/dev/null
+    done
+    if [[ -n $keep ]]; then
+        mkdir -p "$keep" && rm -f "$keep"/*.png
+        local f
+        for f in "$work"/*.ppm; do
+            [[ -e $f ]] && timeout 20 convert "$f" "$keep/$(basename "${f%.ppm}").png" 2>/dev/null
+        done
+        ((failed)) && [[ -s $work/program.log ]] && cp "$work/program.log" "$keep/"
+        say "captures in $keep"
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# --- The X server, the window manager, the program. ---------------------------------------
+
+# Xvfb picks a free display itself and writes its number to the given descriptor.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+started+=($!)
+deadline=$((SECONDS + 20))
+until [[ -s $work/display ]] && grep -q '[0-9]' "$work/display"; do
+    kill -0 "${started[0]}" 2>/dev/null || fail "Xvfb did not start: $(tail -3 "$work/xvfb.log")"
+    ((SECONDS < deadline)) || fail "Xvfb gave no display number within 20 s"
+    sleep 0.1
+done
+export DISPLAY=":$(tr -dc '0-9' <"$work/display")"
+say "X server on $DISPLAY"
+
+openbox >"$work/openbox.log" 2>&1 &
+started+=($!)
+deadline=$((SECONDS + 20))
+until timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    ((SECONDS < deadline)) || fail "openbox did not come up within 20 s: $(tail -3 "$work/openbox.log")"
+    sleep 0.1
+done
+
+SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
+game=$!
+started+=($game)
+
+window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game" 2>/dev/null | head -1)
+[[ -n $window ]] || fail "the program showed no window within 30 s: $(tail -3 "$work/program.log")"
+timeout 10 xdotool windowactivate --sync "$window" >/dev/null 2>&1 ||
+    timeout 10 xdotool windowfocus --sync "$window" >/dev/null 2>&1 ||
+    fail "could not focus the window"
+say "window $window of process $game is active"
+
+# --- Captures and questions about them. Coordinates are the window's client area. ------------
+
+capture() {  # NAME
+    timeout 20 import -window root -depth 8 "ppm:$work/$1.ppm" 2>/dev/null ||
+        fail "screen capture failed"
+}
+count() {  # NAME X Y W H CLASS
+    "$probe" count "$work/$1.ppm" $((ox + $2)) $((oy + $3)) "$4" "$5" "$6"
+}
+differ() {  # NAME1 NAME2 X Y W H
+    "$probe" diff "$work/$1.ppm" "$work/$2.ppm" $((ox + $3)) $((oy + $4)) "$5" "$6"
+}
+colour() {  # NAME X Y
+    "$probe" colour "$work/$1.ppm" $((ox + $2)) $((oy + $3))
+}
+key() {
+    timeout 10 xdotool key "$@" || fail "xdotool key $* failed"
+}
+# Captures into NAME until CONDITION (a command) holds, for at most SECONDS.
+poll() {  # SECONDS NAME CONDITION...
+    local until=$((SECONDS + $1)) name=$2
+    shift 2
+    while :; do
+        capture "$name"
+        "$@" && return 0
+        ((SECONDS < until)) || return 1
+        kill -0 "$game" 2>/dev/null || fail "the program has ended unexpectedly"
+        sleep 0.1
+    done
+}
+expect() {  # DESCRIPTION VALUE OP BOUND
+    if (($2 $3 $4)); then
+        say "ok: $1 ($2)"
+    else
+        fail "$1: got $2, wanted $3 $4"
+    fi
+}
+
+# Layout of the client area, in pixels.
+FX=8 FY=16 FW=783 FH=465        # the playfield
+STAT="616 518 145 28"           # the status line
+BLUESCORE="416 518 57 28" REDSCORE="544 518 57 28"
+ANG="72 512 57 17" POW="192 512 57 17"
+FIRE="256 512 81 41"            # the fire button
+CLIENT="0 0 792 577"            # the whole design layout
+BLACK=000000 SKY=00FFFF GROUND=00FF00 RED=FF0000 BLUE=0000FF SHELL=FFAF00
+
+# --- At start: a black playfield, red texts, two equal scores. --------------------------------
+
+located() { read -r ox oy < <("$probe" locate "$work/start.ppm" 2>/dev/null) && [[ -n ${oy:-} ]]; }
+poll 20 start located || fail "no black playfield appeared on the screen within 20 s"
+say "client area at ($ox, $oy) of the screen"
+# The window has painted once; give it a moment and take the capture the checks use.
+sleep 0.5
+capture start
+
+expect "black pixels in the playfield below the coordinate box" \
+    "$(count start $FX $((FY + 17)) $FW $((FH - 17)) $BLACK)" == $((FW * (FH - 17)))
+expect "black pixels in the playfield's top rows right of the coordinate box" \
+    "$(count start 73 $FY $((FW - 65)) 17 $BLACK)" == $(((FW - 65) * 17))
+for corner in "$((FX + FW - 1)) $FY" "$FX $((FY + FH - 1))" "$((FX + FW - 1)) $((FY + FH - 1))"; do
+    read -r cx cy <<<"$corner"
+    [[ $(colour start "$cx" "$cy") == "$BLACK" ]] || fail "playfield corner ($cx, $cy) is not black"
+done
+say "ok: playfield corners are black"
+expect "black pixels in the column left of the playfield" \
+    "$(count start $((FX - 1)) $FY 1 $FH $BLACK)" == 0
+expect "black pixels in the column right of the playfield" \
+    "$(count start $((FX + FW)) $FY 1 $FH $BLACK)" == 0
+expect "black pixels in the row above the playfield" \
+    "$(count start $FX $((FY - 1)) $FW 1 $BLACK)" == 0
+expect "black pixels in the row below the playfield" \
+    "$(count start $FX $((FY + FH)) $FW 1 $BLACK)" == 0
+
+# shellcheck disable=SC2086  # the regions are lists of numbers
+{
+    expect "red text pixels in the status line" "$(count start $STAT reddish)" '>' 20
+    expect "blue text pixels in the status line" "$(count start $STAT bluish)" == 0
+    expect "red digits in Blue's score" "$(count start $BLUESCORE reddish)" '>' 20
+    expect "red digits in Red's score" "$(count start $REDSCORE reddish)" '>' 20
+    expect "pixels that differ between the two score boxes, both 0000" \
+        "$("$probe" diffat "$work/start.ppm" $((ox + 416)) $((oy + 518)) $((ox + 544)) $((oy + 518)) 57 28)" == 0
+    expect "red text pixels in the angle readout" "$(count start $ANG reddish)" '>' 5
+    expect "red text pixels in the power readout" "$(count start $POW reddish)" '>' 5
+}
+
+# --- F12 (Settings) changes nothing. -------------------------------------------------------
+
+key F12
+sleep 0.7
+capture settings
+# shellcheck disable=SC2086
+expect "pixels changed by F12" "$(differ start settings $CLIENT)" == 0
+
+# --- F2 builds a field: sky above, ground below, red on the left, blue on the right. ----------
+
+field_built() {
+    [[ $(count field $FX $((FY + 40)) $FW 60 $SKY) -eq $((FW * 60)) ]] &&
+        [[ $(count field $FX $((FY + FH - 4)) $FW 4 $GROUND) -eq $((FW * 4)) ]]
+}
+key F2
+poll 15 field field_built || fail "no sky above and ground below in the playfield 15 s after F2"
+sleep 0.3  # the tanks are drawn at the end of the build
+capture field
+say "ok: cyan sky at the top of the playfield, green ground at its bottom"
+# A tank is 16 pixels wide with a barrel reaching 4 past its side; Red stands at most 5 right
+# of the middle and Blue at most 5 left of it.
+half=$((FW / 2))
+expect "red tank pixels in the playfield" "$(count field $FX $FY $FW $FH $RED)" '>=' 40
+expect "red tank pixels right of where Red can stand" \
+    "$(count field $((FX + half + 30)) $FY $((FW - half - 30)) $FH $RED)" == 0
+expect "blue tank pixels in the playfield" "$(count field $FX $FY $FW $FH $BLUE)" '>=' 40
+expect "blue tank pixels left of where Blue can stand" \
+    "$(count field $FX $FY $((half - 15)) $FH $BLUE)" == 0
+# shellcheck disable=SC2086
+{
+    expect "red text pixels in the status line (Red's Turn)" "$(count field $STAT reddish)" '>' 20
+    expect "blue text pixels in the status line" "$(count field $STAT bluish)" == 0
+    expect "status line pixels changed by the new game" "$(differ start field $STAT)" '>' 0
+}
+
+# --- Right arrow: Red's barrel turns and the angle readout follows. --------------------------
+
+aim_moved() {
+    # shellcheck disable=SC2086
+    [[ $(differ field aimed $ANG) -gt 0 && $(differ field aimed $FX $FY $FW $FH) -gt 0 ]]
+}
+key Right Right Right
+poll 10 aimed aim_moved || fail "the right arrow moved neither the barrel nor the angle readout"
+sleep 0.3
+capture aimed
+# shellcheck disable=SC2086
+{
+    expect "angle readout pixels changed by the right arrow" "$(differ field aimed $ANG)" '>' 0
+    expect "playfield pixels changed by the right arrow" "$(differ field aimed $FX $FY $FW $FH)" '>' 0
+    expect "power readout pixels changed by the right arrow" "$(differ field aimed $POW)" == 0
+}
+
+# --- F3 shows PAUSED across the middle of the playfield, F3 again hides it. --------------------
+
+BAND="$FX $((FY + 216)) $FW 25"
+before_band=$(count aimed $BAND reddish)
+# shellcheck disable=SC2086
+banner_shown() { [[ $(differ aimed paused $BAND) -gt 0 && $(count paused $BAND reddish) -gt $before_band ]]; }
+# shellcheck disable=SC2086
+banner_gone() { [[ $(differ aimed resumed $CLIENT) -eq 0 ]]; }
+key F3
+poll 10 paused banner_shown || fail "F3 showed no red PAUSED banner in the playfield's middle band"
+say "ok: PAUSED banner shown ($(count paused $BAND reddish) red pixels in the band, $before_band before)"
+# shellcheck disable=SC2086
+expect "pixels changed by the pause outside the banner's band" \
+    "$(($(differ aimed paused $CLIENT) - $(differ aimed paused $BAND)))" == 0
+key F3
+poll 10 resumed banner_gone || fail "the screen did not return to its state before the pause after F3 again"
+say "ok: the second F3 hid the banner and restored the screen exactly"
+
+# --- Space fires: the shell flies, then the turn passes or a tank is destroyed. ---------------
+
+cpu_ticks() {  # user + system time of the program, in clock ticks
+    local stat
+    stat=$(<"/proc/$game/stat") || return 1
+    stat=${stat##*) }
+    read -ra fields <<<"$stat"
+    echo $((fields[11] + fields[12]))
+}
+now_ns() { date +%s%N; }
+percent_of_core() {  # TICKS0 NS0 TICKS1 NS1
+    echo $((($3 - $1) * 100 * 1000000000 / $(getconf CLK_TCK) / ($4 - $2)))
+}
+# shellcheck disable=SC2086
+shot_over() {  # NAME: the turn has passed to Blue, or the fire button has turned into RESET
+    [[ $(count "$1" $STAT bluish) -gt 20 || $(differ resumed "$1" $FIRE) -gt 0 ]]
+}
+# shellcheck disable=SC2086
+shell_seen() { [[ $(count flying $FX $FY $FW $FH $SHELL) -gt 0 ]] || shot_over flying; }
+
+t0=$(cpu_ticks) s0=$(now_ns)
+key space
+poll 5 flying shell_seen || fail "no shell on the field and no end of the shot within 5 s of space"
+shell=$(count flying $FX $FY $FW $FH $SHELL)
+if ((shell > 0)); then
+    say "ok: the shell flies ($shell shell-orange pixels on the field)"
+else
+    # shellcheck disable=SC2086
+    expect "status line pixels changed by the shot (it ended before a capture caught the shell)" \
+        "$(differ resumed flying $STAT)" '>' 0
+fi
+
+# The first second of the shot, counted from the key: the program waits for its timer rather
+# than spin. A sanity bound, far above what it needs.
+while (($(now_ns) < s0 + 1000000000)); do sleep 0.05; done
+t1=$(cpu_ticks) s1=$(now_ns)
+expect "per cent of one core used by the program in the first second of the shot" \
+    "$(percent_of_core "$t0" "$s0" "$t1" "$s1")" '<' 60
+
+poll 8 over shot_over over || fail "the turn did not pass and no tank was destroyed within 9 s of the launch"
+# shellcheck disable=SC2086
+if [[ $(differ resumed over $FIRE) -gt 0 ]]; then
+    say "ok: a tank was destroyed: the fire button's caption changed"
+else
+    say "ok: the turn passed to Blue: blue text in the status line"
+    expect "red text pixels left in the status line" "$(count over $STAT reddish)" == 0
+fi
+
+# --- Ctrl+C ends the program at once, with status 0. ---------------------------------------
+
+key ctrl+c
+deadline=$((SECONDS + 10))
+while kill -0 "$game" 2>/dev/null; do
+    ((SECONDS < deadline)) || fail "the program was still running 10 s after Ctrl+C"
+    sleep 0.1
+done
+wait "$game"
+status=$?
+started=("${started[@]:0:2}")  # the program is gone; only the X server and openbox are left
+expect "exit status after Ctrl+C" "$status" == 0
+say "PASS"
