@@ -135,10 +135,12 @@ BLACK=000000 SKY=00FFFF GROUND=00FF00 RED=FF0000 BLUE=0000FF SHELL=FFAF00
 
 located() { read -r ox oy < <("$probe" locate "$work/start.ppm" 2>/dev/null) && [[ -n ${oy:-} ]]; }
 poll 20 start located || fail "no black playfield appeared on the screen within 20 s"
-say "client area at ($ox, $oy) of the screen"
-# The window has painted once; give it a moment and take the capture the checks use.
+# The window has painted once; give the window manager a moment to settle it, then locate it
+# again on the capture the checks use.
 sleep 0.5
 capture start
+located || fail "the black playfield went away"
+say "client area at ($ox, $oy) of the screen"
 
 expect "black pixels in the playfield below the coordinate box" \
     "$(count start $FX $((FY + 17)) $FW $((FH - 17)) $BLACK)" == $((FW * (FH - 17)))
