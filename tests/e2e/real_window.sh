@@ -62,7 +62,8 @@ until [[ -s $work/display ]] && grep -q '[0-9]' "$work/display"; do
     ((SECONDS < deadline)) || fail "Xvfb gave no display number within 20 s"
     sleep 0.1
 done
-export DISPLAY=":$(tr -dc '0-9' <"$work/display")"
+DISPLAY=":$(tr -dc '0-9' <"$work/display")"
+export DISPLAY
 say "X server on $DISPLAY"
 
 openbox >"$work/openbox.log" 2>&1 &
@@ -75,7 +76,7 @@ done
 
 SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
 game=$!
-started+=($game)
+started+=("$game")
 
 window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game" 2>/dev/null | head -1)
 [[ -n $window ]] || fail "the program showed no window within 30 s: $(tail -3 "$work/program.log")"
@@ -114,71 +115,85 @@ poll() {  # SECONDS NAME CONDITION...
         sleep 0.1
     done
 }
-expect() {  # DESCRIPTION VALUE OP BOUND
-    if (($2 $3 $4)); then
+# Captures into NAME until two captures in a row are the same, for at most 5 s: the program
+# has finished what the last key started.
+settle() {  # NAME
+    local until=$((SECONDS + 5))
+    cp "$work/$1.ppm" "$work/previous.ppm" 2>/dev/null
+    while :; do
+        capture "$1"
+        [[ $("$probe" diff "$work/previous.ppm" "$work/$1.ppm" 0 0 100000 100000 2>/dev/null) == 0 ]] &&
+            return 0
+        ((SECONDS < until)) || fail "the screen kept changing for 5 s ($1)"
+        cp "$work/$1.ppm" "$work/previous.ppm"
+        sleep 0.1
+    done
+}
+expect() {  # DESCRIPTION VALUE -eq|-gt|-ge|-lt BOUND
+    [[ $2 =~ ^-?[0-9]+$ ]] || fail "$1: no number to compare (got '$2')"
+    if test "$2" "$3" "$4"; then
         say "ok: $1 ($2)"
     else
-        fail "$1: got $2, wanted $3 $4"
+        local -A words=([-eq]="exactly" [-gt]="more than" [-ge]="at least" [-lt]="less than")
+        fail "$1: got $2, wanted ${words[$3]:-$3} $4"
     fi
 }
 
 # Layout of the client area, in pixels.
-FX=8 FY=16 FW=783 FH=465        # the playfield
-STAT="616 518 145 28"           # the status line
-BLUESCORE="416 518 57 28" REDSCORE="544 518 57 28"
-ANG="72 512 57 17" POW="192 512 57 17"
-FIRE="256 512 81 41"            # the fire button
-CLIENT="0 0 792 577"            # the whole design layout
+FX=8 FY=16 FW=783 FH=465 # the playfield
+FIELD=("$FX" "$FY" "$FW" "$FH")
+STAT=(616 518 145 28)          # the status line
+BLUESCORE=(416 518 57 28) REDSCORE=(544 518 57 28)
+ANG=(72 512 57 17) POW=(192 512 57 17)
+FIRE=(256 512 81 41)           # the fire button
+CLIENT=(0 0 792 577)           # the whole design layout
+BAND=("$FX" $((FY + 216)) "$FW" 25) # where the PAUSED banner shows
 BLACK=000000 SKY=00FFFF GROUND=00FF00 RED=FF0000 BLUE=0000FF SHELL=FFAF00
 
 # --- At start: a black playfield, red texts, two equal scores. --------------------------------
 
 located() { read -r ox oy < <("$probe" locate "$work/start.ppm" 2>/dev/null) && [[ -n ${oy:-} ]]; }
 poll 20 start located || fail "no black playfield appeared on the screen within 20 s"
-# The window has painted once; give the window manager a moment to settle it, then locate it
-# again on the capture the checks use.
-sleep 0.5
-capture start
+# The window has painted once; once the window manager has settled it, locate it again on the
+# capture the checks use.
+settle start
 located || fail "the black playfield went away"
 say "client area at ($ox, $oy) of the screen"
 
 expect "black pixels in the playfield below the coordinate box" \
-    "$(count start $FX $((FY + 17)) $FW $((FH - 17)) $BLACK)" == $((FW * (FH - 17)))
+    "$(count start $FX $((FY + 17)) $FW $((FH - 17)) $BLACK)" -eq $((FW * (FH - 17)))
 expect "black pixels in the playfield's top rows right of the coordinate box" \
-    "$(count start 73 $FY $((FW - 65)) 17 $BLACK)" == $(((FW - 65) * 17))
+    "$(count start 73 $FY $((FW - 65)) 17 $BLACK)" -eq $(((FW - 65) * 17))
 for corner in "$((FX + FW - 1)) $FY" "$FX $((FY + FH - 1))" "$((FX + FW - 1)) $((FY + FH - 1))"; do
     read -r cx cy <<<"$corner"
-    [[ $(colour start "$cx" "$cy") == "$BLACK" ]] || fail "playfield corner ($cx, $cy) is not black"
+    [[ $(colour start "$cx" "$cy") -eq "$BLACK" ]] || fail "playfield corner ($cx, $cy) is not black"
 done
 say "ok: playfield corners are black"
 expect "black pixels in the column left of the playfield" \
-    "$(count start $((FX - 1)) $FY 1 $FH $BLACK)" == 0
+    "$(count start $((FX - 1)) $FY 1 $FH $BLACK)" -eq 0
 expect "black pixels in the column right of the playfield" \
-    "$(count start $((FX + FW)) $FY 1 $FH $BLACK)" == 0
+    "$(count start $((FX + FW)) $FY 1 $FH $BLACK)" -eq 0
 expect "black pixels in the row above the playfield" \
-    "$(count start $FX $((FY - 1)) $FW 1 $BLACK)" == 0
+    "$(count start $FX $((FY - 1)) $FW 1 $BLACK)" -eq 0
 expect "black pixels in the row below the playfield" \
-    "$(count start $FX $((FY + FH)) $FW 1 $BLACK)" == 0
+    "$(count start $FX $((FY + FH)) $FW 1 $BLACK)" -eq 0
 
-# shellcheck disable=SC2086  # the regions are lists of numbers
-{
-    expect "red text pixels in the status line" "$(count start $STAT reddish)" '>' 20
-    expect "blue text pixels in the status line" "$(count start $STAT bluish)" == 0
-    expect "red digits in Blue's score" "$(count start $BLUESCORE reddish)" '>' 20
-    expect "red digits in Red's score" "$(count start $REDSCORE reddish)" '>' 20
-    expect "pixels that differ between the two score boxes, both 0000" \
-        "$("$probe" diffat "$work/start.ppm" $((ox + 416)) $((oy + 518)) $((ox + 544)) $((oy + 518)) 57 28)" == 0
-    expect "red text pixels in the angle readout" "$(count start $ANG reddish)" '>' 5
-    expect "red text pixels in the power readout" "$(count start $POW reddish)" '>' 5
-}
+expect "red text pixels in the status line" "$(count start "${STAT[@]}" reddish)" -gt 20
+expect "blue text pixels in the status line" "$(count start "${STAT[@]}" bluish)" -eq 0
+expect "red digits in Blue's score" "$(count start "${BLUESCORE[@]}" reddish)" -gt 20
+expect "red digits in Red's score" "$(count start "${REDSCORE[@]}" reddish)" -gt 20
+expect "pixels that differ between the two score boxes, both 0000" \
+    "$("$probe" diffat "$work/start.ppm" $((ox + BLUESCORE[0])) $((oy + BLUESCORE[1])) \
+        $((ox + REDSCORE[0])) $((oy + REDSCORE[1])) "${REDSCORE[2]}" "${REDSCORE[3]}")" -eq 0
+expect "red text pixels in the angle readout" "$(count start "${ANG[@]}" reddish)" -gt 5
+expect "red text pixels in the power readout" "$(count start "${POW[@]}" reddish)" -gt 5
 
 # --- F12 (Settings) changes nothing. -------------------------------------------------------
 
 key F12
 sleep 0.7
 capture settings
-# shellcheck disable=SC2086
-expect "pixels changed by F12" "$(differ start settings $CLIENT)" == 0
+expect "pixels changed by F12" "$(differ start settings "${CLIENT[@]}")" -eq 0
 
 # --- F2 builds a field: sky above, ground below, red on the left, blue on the right. ----------
 
@@ -188,56 +203,46 @@ field_built() {
 }
 key F2
 poll 15 field field_built || fail "no sky above and ground below in the playfield 15 s after F2"
-sleep 0.3  # the tanks are drawn at the end of the build
-capture field
+settle field
 say "ok: cyan sky at the top of the playfield, green ground at its bottom"
 # A tank is 16 pixels wide with a barrel reaching 4 past its side; Red stands at most 5 right
 # of the middle and Blue at most 5 left of it.
 half=$((FW / 2))
-expect "red tank pixels in the playfield" "$(count field $FX $FY $FW $FH $RED)" '>=' 40
+expect "red tank pixels in the playfield" "$(count field "${FIELD[@]}" $RED)" -ge 40
 expect "red tank pixels right of where Red can stand" \
-    "$(count field $((FX + half + 30)) $FY $((FW - half - 30)) $FH $RED)" == 0
-expect "blue tank pixels in the playfield" "$(count field $FX $FY $FW $FH $BLUE)" '>=' 40
+    "$(count field $((FX + half + 30)) $FY $((FW - half - 30)) $FH $RED)" -eq 0
+expect "blue tank pixels in the playfield" "$(count field "${FIELD[@]}" $BLUE)" -ge 40
 expect "blue tank pixels left of where Blue can stand" \
-    "$(count field $FX $FY $((half - 15)) $FH $BLUE)" == 0
-# shellcheck disable=SC2086
-{
-    expect "red text pixels in the status line (Red's Turn)" "$(count field $STAT reddish)" '>' 20
-    expect "blue text pixels in the status line" "$(count field $STAT bluish)" == 0
-    expect "status line pixels changed by the new game" "$(differ start field $STAT)" '>' 0
-}
+    "$(count field $FX $FY $((half - 15)) $FH $BLUE)" -eq 0
+expect "red text pixels in the status line (Red's Turn)" "$(count field "${STAT[@]}" reddish)" -gt 20
+expect "blue text pixels in the status line" "$(count field "${STAT[@]}" bluish)" -eq 0
+expect "status line pixels changed by the new game" "$(differ start field "${STAT[@]}")" -gt 0
 
 # --- Right arrow: Red's barrel turns and the angle readout follows. --------------------------
 
 aim_moved() {
-    # shellcheck disable=SC2086
-    [[ $(differ field aimed $ANG) -gt 0 && $(differ field aimed $FX $FY $FW $FH) -gt 0 ]]
+    [[ $(differ field aimed "${ANG[@]}") -gt 0 && $(differ field aimed "${FIELD[@]}") -gt 0 ]]
 }
 key Right Right Right
 poll 10 aimed aim_moved || fail "the right arrow moved neither the barrel nor the angle readout"
-sleep 0.3
-capture aimed
-# shellcheck disable=SC2086
-{
-    expect "angle readout pixels changed by the right arrow" "$(differ field aimed $ANG)" '>' 0
-    expect "playfield pixels changed by the right arrow" "$(differ field aimed $FX $FY $FW $FH)" '>' 0
-    expect "power readout pixels changed by the right arrow" "$(differ field aimed $POW)" == 0
-}
+settle aimed
+expect "angle readout pixels changed by the right arrow" "$(differ field aimed "${ANG[@]}")" -gt 0
+expect "playfield pixels changed by the right arrow" "$(differ field aimed "${FIELD[@]}")" -gt 0
+expect "power readout pixels changed by the right arrow" "$(differ field aimed "${POW[@]}")" -eq 0
 
 # --- F3 shows PAUSED across the middle of the playfield, F3 again hides it. --------------------
 
-BAND="$FX $((FY + 216)) $FW 25"
-before_band=$(count aimed $BAND reddish)
-# shellcheck disable=SC2086
-banner_shown() { [[ $(differ aimed paused $BAND) -gt 0 && $(count paused $BAND reddish) -gt $before_band ]]; }
-# shellcheck disable=SC2086
-banner_gone() { [[ $(differ aimed resumed $CLIENT) -eq 0 ]]; }
+before_band=$(count aimed "${BAND[@]}" reddish)
+banner_shown() {
+    [[ $(differ aimed paused "${BAND[@]}") -gt 0 && $(count paused "${BAND[@]}" reddish) -gt $before_band ]]
+}
+banner_gone() { [[ $(differ aimed resumed "${CLIENT[@]}") -eq 0 ]]; }
 key F3
 poll 10 paused banner_shown || fail "F3 showed no red PAUSED banner in the playfield's middle band"
-say "ok: PAUSED banner shown ($(count paused $BAND reddish) red pixels in the band, $before_band before)"
-# shellcheck disable=SC2086
+settle paused
+say "ok: PAUSED banner shown ($(count paused "${BAND[@]}" reddish) red pixels in the band, $before_band before)"
 expect "pixels changed by the pause outside the banner's band" \
-    "$(($(differ aimed paused $CLIENT) - $(differ aimed paused $BAND)))" == 0
+    "$(($(differ aimed paused "${CLIENT[@]}") - $(differ aimed paused "${BAND[@]}")))" -eq 0
 key F3
 poll 10 resumed banner_gone || fail "the screen did not return to its state before the pause after F3 again"
 say "ok: the second F3 hid the banner and restored the screen exactly"
@@ -255,23 +260,20 @@ now_ns() { date +%s%N; }
 percent_of_core() {  # TICKS0 NS0 TICKS1 NS1
     echo $((($3 - $1) * 100 * 1000000000 / $(getconf CLK_TCK) / ($4 - $2)))
 }
-# shellcheck disable=SC2086
 shot_over() {  # NAME: the turn has passed to Blue, or the fire button has turned into RESET
-    [[ $(count "$1" $STAT bluish) -gt 20 || $(differ resumed "$1" $FIRE) -gt 0 ]]
+    [[ $(count "$1" "${STAT[@]}" bluish) -gt 20 || $(differ resumed "$1" "${FIRE[@]}") -gt 0 ]]
 }
-# shellcheck disable=SC2086
-shell_seen() { [[ $(count flying $FX $FY $FW $FH $SHELL) -gt 0 ]] || shot_over flying; }
+shell_seen() { [[ $(count flying "${FIELD[@]}" $SHELL) -gt 0 ]] || shot_over flying; }
 
 t0=$(cpu_ticks) s0=$(now_ns)
 key space
 poll 5 flying shell_seen || fail "no shell on the field and no end of the shot within 5 s of space"
-shell=$(count flying $FX $FY $FW $FH $SHELL)
+shell=$(count flying "${FIELD[@]}" $SHELL)
 if ((shell > 0)); then
     say "ok: the shell flies ($shell shell-orange pixels on the field)"
 else
-    # shellcheck disable=SC2086
     expect "status line pixels changed by the shot (it ended before a capture caught the shell)" \
-        "$(differ resumed flying $STAT)" '>' 0
+        "$(differ resumed flying "${STAT[@]}")" -gt 0
 fi
 
 # The first second of the shot, counted from the key: the program waits for its timer rather
@@ -279,15 +281,14 @@ fi
 while (($(now_ns) < s0 + 1000000000)); do sleep 0.05; done
 t1=$(cpu_ticks) s1=$(now_ns)
 expect "per cent of one core used by the program in the first second of the shot" \
-    "$(percent_of_core "$t0" "$s0" "$t1" "$s1")" '<' 60
+    "$(percent_of_core "$t0" "$s0" "$t1" "$s1")" -lt 60
 
 poll 8 over shot_over over || fail "the turn did not pass and no tank was destroyed within 9 s of the launch"
-# shellcheck disable=SC2086
-if [[ $(differ resumed over $FIRE) -gt 0 ]]; then
+if [[ $(differ resumed over "${FIRE[@]}") -gt 0 ]]; then
     say "ok: a tank was destroyed: the fire button's caption changed"
 else
     say "ok: the turn passed to Blue: blue text in the status line"
-    expect "red text pixels left in the status line" "$(count over $STAT reddish)" == 0
+    expect "red text pixels left in the status line" "$(count over "${STAT[@]}" reddish)" -eq 0
 fi
 
 # --- Ctrl+C ends the program at once, with status 0. ---------------------------------------
@@ -301,5 +302,5 @@ done
 wait "$game"
 status=$?
 started=("${started[@]:0:2}")  # the program is gone; only the X server and openbox are left
-expect "exit status after Ctrl+C" "$status" == 0
+expect "exit status after Ctrl+C" "$status" -eq 0
 say "PASS"
