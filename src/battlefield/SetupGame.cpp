@@ -38,6 +38,14 @@ long HalfOfShare(float draw, double size) {
     return RoundHalfEven(static_cast<double>(draw) * size) / 2;
 }
 
+// The playfield's size in the window's pixels, read afresh at every use.
+double FieldWidth(frmTank& form) {
+    return form.ToPixels(form.pctField.Width());
+}
+double FieldHeight(frmTank& form) {
+    return form.ToPixels(form.pctField.Height());
+}
+
 // Runs from the left edge past the right edge, bending once to run flat along the bottom edge
 // of each tank: first Red's, then Blue's, whichever lies further left.
 void DrawHillLine(frmTank& form, double startY) {
@@ -48,7 +56,7 @@ void DrawHillLine(frmTank& form, double startY) {
     for (;;) {
         const double r5 = platform::Rnd();
         const double r6 = platform::Rnd();
-        const double h = form.pctField.Height();
+        const double h = FieldHeight(form);
         Vertex v{p.x + 8 * r5 + 15, h - (h / 2) * r6 - 20};
         if (v.x > next->Left()) {
             const platform::Control* bent = nullptr;
@@ -66,7 +74,7 @@ void DrawHillLine(frmTank& form, double startY) {
             }
         }
         Segment(field, p, v);
-        if (v.x > form.pctField.Width()) return;
+        if (v.x > FieldWidth(form)) return;
         p = v;
     }
 }
@@ -92,8 +100,8 @@ void frmTank::SetupGame() {
     pctField.SetDrawWidth(2);
 
     // Red in the left half, Blue in the right, with a little overlap in the middle.
-    double w = pctField.Width();
-    double h = pctField.Height();
+    const double w = FieldWidth(*this);
+    double h = FieldHeight(*this);
     const double redLeft = HalfOfShare(platform::Rnd(), w) + 5;
     const double blueLeft = w - HalfOfShare(platform::Rnd(), w) - 5;
     const double redTop = h - HalfOfShare(platform::Rnd(), h) - 30;
@@ -113,7 +121,7 @@ void frmTank::SetupGame() {
     // Everything joined to the bottom-left corner and short of the hill line turns green, in
     // the playfield's standing fill colour.
     pctField.SetForeColor(kSkyCyan);
-    h = pctField.Height();
+    h = FieldHeight(*this);
     pctField.FloodFill(1, static_cast<int>(RoundHalfEven(h - 1)), kGroundGreen);
 
     CutNotch(pctField, TankRed);
