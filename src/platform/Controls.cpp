@@ -238,6 +238,10 @@ bool PictureBox::HasFocus() const {
     return Widget() && Widget()->hasFocus();
 }
 
+QWidget* PictureBox::HostWidget() const {
+    return box_->widget;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Label
 

@@ -49,6 +49,9 @@ public:
     void SetFocus();
     bool HasFocus() const;
 
+    // Controls placed in the box are children of its widget, so they show in front of it.
+    QWidget* HostWidget() const override;
+
 protected:
     void ImageChanged() override;
     void RefreshNow() override;

@@ -60,6 +60,8 @@ TEST_F(WindowTest, EveryControlStandsAtItsPlaceInCreationOrder) {
         }
         if (QWidget* w = c.Widget()) {
             EXPECT_EQ(w->geometry().topLeft(), QPoint(p.left, p.top));
+            // Shown inside its container, so that it lies in front of it on screen.
+            EXPECT_EQ(w->parentWidget(), inField ? form().pctField.Widget() : form().ClientWidget());
         }
     }
 }
