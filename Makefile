@@ -11,7 +11,7 @@ test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 bench: build
-	./$(BUILD_DIR)/bin/lobwerk_bench
+	./$(BUILD_DIR)/bench/lobwerk_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 build: configure
 	cmake --build --preset default -j $(JOBS)
