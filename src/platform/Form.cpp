@@ -238,14 +238,7 @@ Picture Form::PaintSurface() {
 }
 
 Picture Form::Grab() {
-    const QImage img = win_->client->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    Picture pic;
-    pic.width = img.width();
-    pic.height = img.height();
-    for (int y = 0; y < img.height(); ++y) {
-        for (int x = 0; x < img.width(); ++x) pic.pixels.push_back(FromQRgb(img.pixel(x, y)));
-    }
-    return pic;
+    return ToPicture(win_->client->grab().toImage());
 }
 
 QWidget* Form::ClientWidget() const {

@@ -322,16 +322,23 @@ int Surface::ImageHeight() const {
     return impl_->image.height();
 }
 
-Picture Surface::Snapshot() const {
+Picture ToPicture(const QImage& image) {
+    const QImage rgb = image.format() == QImage::Format_RGB32
+                           ? image
+                           : image.convertToFormat(QImage::Format_RGB32);
     Picture pic;
-    pic.width = ImageWidth();
-    pic.height = ImageHeight();
+    pic.width = rgb.width();
+    pic.height = rgb.height();
     pic.pixels.reserve(static_cast<size_t>(pic.width) * pic.height);
     for (int y = 0; y < pic.height; ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(impl_->image.constScanLine(y));
+        const QRgb* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
         for (int x = 0; x < pic.width; ++x) pic.pixels.push_back(FromQRgb(line[x]));
     }
     return pic;
+}
+
+Picture Surface::Snapshot() const {
+    return ToPicture(impl_->image);
 }
 
 void Surface::LoadPicture(const Picture& picture) {

@@ -22,6 +22,9 @@ inline Colour FromQRgb(QRgb q) {
     return RGB(qRed(q), qGreen(q), qBlue(q));
 }
 
+// A toolkit image as a plain picture, pixel for pixel.
+Picture ToPicture(const QImage& image);
+
 // The font closest to the wished-for one that this machine has, at the wished-for point size.
 QFont ToQFont(const Font& f);
 
