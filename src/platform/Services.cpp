@@ -58,9 +58,13 @@ public:
 class RealRandom : public RandomSource {
 public:
     float Next() override {
-        seed_ = (seed_ * 0x43FD43FDu + 0x00C39EC3u) & 0xFFFFFFu;
+        seed_ = (seed_ * kMultiplier + 0x00C39EC3u) & kMask;
         return static_cast<float>(seed_) / 16777216.0f;
     }
+    // One reseed steps the generator along a sequence picked by the clock reading: the same
+    // multiplier with an odd increment hashed from the reading. Such a step runs through all
+    // 2^24 states before it comes back, so the many reseeds made within one millisecond keep
+    // moving the state instead of undoing one another, and another reading leads elsewhere.
     void Reseed() override {
         const double t = CurrentClock().SecondsSinceMidnight();
         std::uint64_t bits;
@@ -68,10 +72,13 @@ public:
         bits ^= bits >> 29;
         bits *= 0xBF58476D1CE4E5B9ull;
         bits ^= bits >> 32;
-        seed_ = (seed_ ^ static_cast<std::uint32_t>(bits)) & 0xFFFFFFu;
+        const std::uint32_t increment = (static_cast<std::uint32_t>(bits) | 1u) & kMask;
+        seed_ = (seed_ * kMultiplier + increment) & kMask;
     }
 
 private:
+    static constexpr std::uint32_t kMask = 0xFFFFFFu;
+    static constexpr std::uint32_t kMultiplier = 0x43FD43FDu;  // 1 modulo 4: a full period
     std::uint32_t seed_ = 0x50000;
 };
 
@@ -86,7 +93,6 @@ public:
 };
 
 RealClock realClock;
-RealRandom realRandom;
 RealMessageBox realMessageBox;
 Clock* clock_ = nullptr;
 RandomSource* random_ = nullptr;
@@ -102,7 +108,11 @@ void SetClock(Clock* c) {
     clock_ = c;
 }
 RandomSource& CurrentRandom() {
-    return random_ ? *random_ : realRandom;
+    static const std::unique_ptr<RandomSource> real = NewRandomSource();
+    return random_ ? *random_ : *real;
+}
+std::unique_ptr<RandomSource> NewRandomSource() {
+    return std::make_unique<RealRandom>();
 }
 void SetRandom(RandomSource* r) {
     random_ = r;

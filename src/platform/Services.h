@@ -4,6 +4,7 @@
 // Clock, random generator and message box can each be replaced, so that tests never sleep,
 // never depend on the time of day and never block on a dialog.
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -34,6 +35,8 @@ public:
 };
 RandomSource& CurrentRandom();
 void SetRandom(RandomSource* random);  // nullptr: the real generator again
+// A real generator of its own, in the state the program's generator starts from.
+std::unique_ptr<RandomSource> NewRandomSource();
 inline float Rnd() {
     return CurrentRandom().Next();
 }

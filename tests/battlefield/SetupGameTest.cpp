@@ -4,6 +4,8 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <memory>
+#include <set>
 #include <string>
 
 #include "battlefield/Notch.h"
@@ -290,6 +292,31 @@ TEST_F(SetupGameTest, ReseedsOnceForEachSecondBetweenMinuteAndSecond) {
     random.reseeds = 0;
     NewGame(0.5f, 0.5f, 0.5f, 0.5f);
     EXPECT_EQ(random.reseeds, 6);
+}
+
+TEST_F(SetupGameTest, FreshStartsAtDifferentClockReadingsOpenDifferentFields) {
+    // The real generator, as at every start of the program; the first field is opened at a
+    // reading of the clock. Only a second equal to the minute leaves the sequence alone.
+    struct Case {
+        int minute, second, millisecond;
+    };
+    auto firstField = [&](Case c) {
+        const std::unique_ptr<platform::RandomSource> fresh = platform::NewRandomSource();
+        platform::SetRandom(fresh.get());
+        clock.SetTime(12, c.minute, c.second);
+        clock.seconds += c.millisecond / 1000.0;
+        form().mnuGameNew_Click();
+        platform::SetRandom(&random);
+        return form().pctField.Snapshot().pixels;
+    };
+    const auto untouched = firstField({30, 30, 0});
+    EXPECT_EQ(firstField({7, 7, 999}), untouched);
+    std::set<std::vector<Colour>> seen{untouched};
+    for (Case c : {Case{0, 2, 0}, Case{0, 2, 1}, Case{0, 4, 0}, Case{0, 3, 0}, Case{1, 59, 0},
+                   Case{59, 1, 0}, Case{20, 40, 500}}) {
+        EXPECT_TRUE(seen.insert(firstField(c)).second)
+            << c.minute << ":" << c.second << "." << c.millisecond << " repeats a field";
+    }
 }
 
 // Time passes by one second at every reading.
