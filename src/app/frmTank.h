@@ -48,6 +48,7 @@ public:
     Flag RedLost = GAMESTUFF::False;    // the tank destroyed last was Red's
     Flag JustFired = GAMESTUFF::False;  // set at a launch, cleared by the first flight step
     Flag KeyHeld = GAMESTUFF::False;    // a key is held on the playfield
+    long FieldsBuilt = 0;  // battlefields drawn so far: tells the destruction's wait of a new one
 
     // ----- Counters that the handlers keep from one call to the next.
     std::int16_t Repeats = 0;          // pctField_KeyDown: auto-repeats of the held key

@@ -111,6 +111,7 @@ void frmTank::SetupGame() {
 
     for (int i = 0; i < 1000; ++i) platform::DoEvents();
 
+    ++FieldsBuilt;
     pctField.ClearPicture();
     pctField.SetBackColor(kSkyCyan);
     pctField.SetForeColor(kGroundGreen);

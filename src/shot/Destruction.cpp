@@ -36,10 +36,15 @@ void frmTank::KillTank(Flag RedKill) {
     pctField.BitBlt(Whole(PivotX), Whole(PivotY - H), Whole(W), Whole(2 * H), explosion, 0, 0);
     PlayWave(red ? "REDHIT" : "BLUEHIT");
 
+    const long field = FieldsBuilt;
     Delay(1);
 
-    pctField.FilledBox(PivotX, PivotY - 15, PivotX + W, PivotY + H);
-    pctField.BitBlt(Whole(PivotX), Whole(PivotY), Whole(W), Whole(H), wreck, 0, 0);
+    // A New Game chosen during the wait has drawn a field of its own, with its tanks where
+    // this one stood: the explosion went with the old field, and a wreck would read as a tank.
+    if (FieldsBuilt == field) {
+        pctField.FilledBox(PivotX, PivotY - 15, PivotX + W, PivotY + H);
+        pctField.BitBlt(Whole(PivotX), Whole(PivotY), Whole(W), Whole(H), wreck, 0, 0);
+    }
     cmdFire.SetCaption("RESET");
 }
 

@@ -2,6 +2,9 @@
 // other commands do while the explosion is on screen.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMainWindow>
+#include <QTest>
 #include <QTimer>
 
 #include "ShotFixture.h"
@@ -25,6 +28,15 @@ protected:
         BuildField(308, 200, 300, 600, 300);
         ShellAt(608, 301, 0, -100);
         Step();
+    }
+    // A key typed on the shown window, as a player presses it.
+    void PressKey(Qt::Key key) {
+        if (!form().Window()->isVisible()) {
+            form().Show();
+            QApplication::setActiveWindow(form().Window());
+            QApplication::processEvents();
+        }
+        QTest::keyClick(QApplication::focusWidget(), key);
     }
     bool Shows(const platform::Picture& field, const platform::Picture& pic, int x, int y) {
         if (x < 0 || y < 0 || x + pic.width > field.width || y + pic.height > field.height) {
@@ -60,7 +72,7 @@ TEST_F(DestructionTest, KillScoresForTheOtherSideAndLeavesAWreck) {
     for (int y = 285; y < 300; ++y) {
         for (int x = 200; x <= 216; ++x) EXPECT_EQ(after.At(x, y), kSkyCyan) << x << "," << y;
     }
-    EXPECT_EQ(after.At(208, 306), kSkyCyan);  // nothing was copied below the tank
+    EXPECT_EQ(after.At(208, 306), kSkyCyan);      // nothing was copied below the tank
     EXPECT_EQ(after.At(208, 313), kGroundGreen);  // below the crater
     EXPECT_EQ(PivotX, 200);
     EXPECT_EQ(PivotY, 300);
@@ -154,6 +166,47 @@ TEST_F(DestructionTest, EndGameDuringTheWaitStillLeavesTheWreck) {
     EXPECT_EQ(field.At(608, 303), kSkyCyan);  // the cleared field has no blue tank
     EXPECT_EQ(form().cmdFire.Caption(), "RESET");
     EXPECT_EQ(form().lblStat.Caption(), "Red is destroyed!");
+}
+
+TEST_F(DestructionTest, AMenuKeyDuringTheWait) {
+    // New Game builds a field of its own inside the wait: nothing of the destroyed tank may be
+    // drawn on it afterwards. End Game keeps the landscape the tank stood on, and the wreck.
+    struct Case {
+        const char* what;
+        Qt::Key key;
+        bool wreck;
+    };
+    for (Case c : {Case{"New Game", Qt::Key_F2, false}, Case{"End Game", Qt::Key_F5, true}}) {
+        SCOPED_TRACE(c.what);
+        form().cmdFire.SetCaption("FIRE!!!");
+        form().lblBlueScore.SetCaption("0000");
+        hooked.waits = 0;
+        platform::Picture inWait;
+        hooked.onFirstWait = [&] {
+            PressKey(c.key);
+            inWait = form().pctField.Snapshot();
+        };
+        HitRed();
+        EXPECT_EQ(form().cmdFire.Caption(), "RESET");
+        EXPECT_EQ(form().lblStat.Caption(), "Red is destroyed!");
+        EXPECT_EQ(form().lblBlueScore.Caption(), "0001");
+        EXPECT_EQ(Firing, False);
+        EXPECT_FALSE(form().tmTimer.Enabled());
+        EXPECT_EQ(GameOn, c.wreck ? False : True);  // a new game goes on
+        const platform::Picture after = form().pctField.Snapshot();
+        ASSERT_EQ(after.width, inWait.width);
+        // Where the explosion stood, from 15 rows above the tank to its bottom edge.
+        auto inBox = [](int x, int y) { return x >= 200 && x <= 216 && y >= 285 && y <= 306; };
+        int changed = 0;
+        for (int y = 0; y < after.height; ++y) {
+            for (int x = 0; x < after.width; ++x) {
+                if (c.wreck && inBox(x, y)) continue;
+                if (after.At(x, y) != inWait.At(x, y)) ++changed;
+            }
+        }
+        EXPECT_EQ(changed, 0) << "pixels drawn on the field after the wait";
+        EXPECT_EQ(Shows(after, assets::RDeadPicture(), 200, 300), c.wreck);
+    }
 }
 
 TEST_F(DestructionTest, ResetOpensTheNextGameWithTheDestroyedSide) {
