@@ -12,10 +12,16 @@ namespace {
 
 constexpr double kTwips = platform::kTwipsPerPixel;  // fixed here, whatever the display's ratio
 
+// Positions are worked out in doubles but reach the surface at single precision, like every
+// coordinate drawn or read on the field: near a half pixel the two round to different pixels.
+constexpr float Single(double v) {
+    return static_cast<float>(v);
+}
+
 // A sky-coloured crater of radius 10 pixels at the shell's pixel position.
 void Crater(platform::PictureBox& field, double shotX, double shotY) {
     field.SetFillColor(kSkyCyan);
-    field.Circle(shotX / kTwips, shotY / kTwips, 10, kSkyCyan);
+    field.Circle(Single(shotX / kTwips), Single(shotY / kTwips), 10, kSkyCyan);
     field.SetFillColor(kGroundGreen);
 }
 
@@ -34,11 +40,11 @@ void frmTank::tmTimer_Timer() {
     pctField.SetScaleMode(Scale::Twips);
     pctField.SetAutoRedraw(true);
     pctField.SetFillColor(kSkyCyan);
-    pctField.Circle(ShotX, ShotY, 10, kSkyCyan);
+    pctField.Circle(Single(ShotX), Single(ShotY), 10, kSkyCyan);
     ShotX = ShotX + VelX / 5;
     ShotY = ShotY - VelY / 5;
     pctField.SetFillColor(kShellOrange);
-    pctField.Circle(ShotX, ShotY, 8, kShellOrange);
+    pctField.Circle(Single(ShotX), Single(ShotY), 8, kShellOrange);
     pctField.SetFillColor(kGroundGreen);
     VelY = VelY - 10;
 
@@ -54,8 +60,10 @@ void frmTank::tmTimer_Timer() {
 
     // Hit tests read single pixels.
     pctField.SetScaleMode(Scale::Pixels);
-    const platform::Colour lower = pctField.Point(ShotX / kTwips, ShotY / kTwips + 3);
-    const platform::Colour upper = pctField.Point(ShotX / kTwips, ShotY / kTwips - 3);
+    const platform::Colour lower =
+        pctField.Point(Single(ShotX / kTwips), Single(ShotY / kTwips + 3));
+    const platform::Colour upper =
+        pctField.Point(Single(ShotX / kTwips), Single(ShotY / kTwips - 3));
 
     if (JustFired == True) {
         Ticks = 0;

@@ -226,6 +226,81 @@ TEST_F(FlightTest, TankHitGuard) {
     }
 }
 
+// Where a coordinate lies just off a half pixel, the single-precision value the surface is
+// handed sits on the half itself and goes to the even pixel; the double would go the other way.
+bool SingleAndDoubleRoundApart(double v) {
+    return platform::RoundHalfEven(v) != platform::RoundHalfEven(static_cast<float>(v));
+}
+
+TEST_F(FlightTest, TheProbesAreReadAtSinglePrecision) {
+    // Ground fills the field from `groundRow` down, or from `groundColumn` rightwards.
+    struct Case {
+        const char* what;
+        double pixelX, pixelY;  // the shell's place once it has moved, in pixels
+        int groundRow, groundColumn;
+        bool hits;
+    };
+    const Case cases[] = {
+        {"lower probe just past 300.5: row 300, above the ground", 300, 297.5 + 4e-6, 301, 783,
+         false},
+        {"lower probe just short of 301.5: row 302, on the ground", 300, 298.5 - 4e-6, 302, 783,
+         true},
+        {"column just past 400.5: 400, short of the ground", 400.5 + 4e-6, 100, 465, 401, false},
+        {"column just short of 401.5: 402, on the ground", 401.5 - 4e-6, 100, 465, 402, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(SingleAndDoubleRoundApart(c.pixelY + 3) || SingleAndDoubleRoundApart(c.pixelX));
+        BuildField(c.groundRow, 100, 300, 600, 300);
+        if (c.groundColumn < 783)
+            form().pctField.FilledBox(c.groundColumn, 0, 782, 464, kGroundGreen);
+        ShellAt(0, 0, 0, 0);
+        form().ShotX = c.pixelX * 15;
+        form().ShotY = c.pixelY * 15;
+        Step();
+        EXPECT_EQ(Firing, c.hits ? False : True);
+        EXPECT_EQ(sound.Cues(), c.hits ? Cues{"GREENHIT"} : Cues{});
+        Firing = False;
+        form().tmTimer.SetEnabled(false);
+    }
+}
+
+TEST_F(FlightTest, TheDiscsAreDrawnFromSinglePrecisionCentres) {
+    // Each disc drawn from a centre just off a half pixel must land where it lands from the
+    // half itself, the value the single-precision centre holds.
+    struct Case {
+        const char* what;
+        double shotX, shotY;  // twips, before the step
+        double offX, offY;    // how far off the half pixel
+        double velX;
+        int groundRow;
+    };
+    const Case cases[] = {
+        {"the shell, across", 300 * 15 + 7.5, 100 * 15, 1e-4, 0, 0, 465},
+        {"the shell, down", 300 * 15, 100 * 15 + 7.5, 0, 3e-5, 0, 465},
+        {"the erase at the old place", 300 * 15 + 7.5, 100 * 15, 1e-4, 0, 3000, 465},
+        {"the crater", 300 * 15 + 7.5, 297 * 15, 1e-4, 0, 0, 300},
+    };
+    auto fieldAfterStep = [&](const Case& c, double offX, double offY) {
+        BuildField(c.groundRow, 100, 200, 600, 200);
+        // Something for the erase to clear where a moving shell starts.
+        if (c.velX != 0) form().pctField.FilledBox(296, 96, 304, 104, kShellOrange);
+        ShellAt(0, 0, c.velX, 0);
+        form().ShotX = c.shotX + offX;
+        form().ShotY = c.shotY + offY;
+        Step();
+        Firing = False;
+        form().tmTimer.SetEnabled(false);
+        return form().pctField.Snapshot().pixels;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(SingleAndDoubleRoundApart((c.shotX + c.offX) / 15) ||
+                    SingleAndDoubleRoundApart((c.shotY + c.offY) / 15));
+        EXPECT_TRUE(fieldAfterStep(c, c.offX, c.offY) == fieldAfterStep(c, 0, 0));
+    }
+}
+
 TEST_F(FlightTest, ShellWrapsAtBothSideEdgesAfterTheReadout) {
     struct Case {
         double startX, velX;
