@@ -11,6 +11,7 @@
 using namespace GAMESTUFF;
 using testing_support::GameFixture;
 using Cues = std::vector<std::string>;
+using testing_support::Waves;
 
 namespace {
 
@@ -39,7 +40,7 @@ TEST_F(ShortcutTest, PauseAndExitWorkFromEveryFocusedControl) {
         Focus(*c);
         sound.Clear();
         Press(Qt::Key_F3);  // no game yet: refused
-        EXPECT_EQ(sound.Cues(), Cues{"NEGATIVE"});
+        EXPECT_EQ(sound.Paths(), Waves(Cues{"NEGATIVE"}));
         programEnded = false;
         Press(Qt::Key_C, Qt::ControlModifier);
         EXPECT_TRUE(programEnded);
@@ -59,7 +60,7 @@ TEST_F(ShortcutTest, CreditsAndEndGameShortcuts) {
 TEST_F(ShortcutTest, F12ChangesNothing) {
     Focus(form().pctField);
     Press(Qt::Key_F12);
-    EXPECT_TRUE(sound.Cues().empty());
+    EXPECT_TRUE(sound.Paths().empty());
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_FALSE(programEnded);
     EXPECT_EQ(form().lblStat.Caption(), "PRESS F2 TO BEGIN A NEW GAME");
@@ -75,7 +76,7 @@ TEST_F(ShortcutTest, NewGameShortcutBuildsAGame) {
 TEST_F(ShortcutTest, PlayfieldKeysActOnlyWhileItHasTheFocus) {
     Focus(form().pctField);
     Press(Qt::Key_Space);  // fire, refused before a game
-    EXPECT_EQ(sound.Cues(), Cues{"NEGATIVE"});
+    EXPECT_EQ(sound.Paths(), Waves(Cues{"NEGATIVE"}));
     Press(Qt::Key_Right);
     EXPECT_EQ(form().scrAngle.Value(), 1);
 
@@ -84,7 +85,7 @@ TEST_F(ShortcutTest, PlayfieldKeysActOnlyWhileItHasTheFocus) {
     form().KeyHeld = False;
     form().Repeats = 0;
     Press(Qt::Key_Space);  // on a scroll bar the space bar fires nothing
-    EXPECT_TRUE(sound.Cues().empty());
+    EXPECT_TRUE(sound.Paths().empty());
     EXPECT_EQ(form().KeyHeld, False);
 }
 

@@ -61,7 +61,8 @@ TEST_F(WindowTest, EveryControlStandsAtItsPlaceInCreationOrder) {
         if (QWidget* w = c.Widget()) {
             EXPECT_EQ(w->geometry().topLeft(), QPoint(p.left, p.top));
             // Shown inside its container, so that it lies in front of it on screen.
-            EXPECT_EQ(w->parentWidget(), inField ? form().pctField.Widget() : form().ClientWidget());
+            EXPECT_EQ(w->parentWidget(),
+                      inField ? form().pctField.Widget() : form().ClientWidget());
         }
     }
 }
@@ -147,7 +148,7 @@ TEST_F(WindowTest, MenuHasItsCaptionsAndShortcuts) {
 TEST_F(WindowTest, SettingsDoesNothing) {
     const Picture before = form().pctField.Snapshot();
     EXPECT_TRUE(form().ChooseMenuItem("mnuGameSettings"));
-    EXPECT_TRUE(sound.Cues().empty());
+    EXPECT_TRUE(sound.Paths().empty());
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_FALSE(programEnded);
     EXPECT_EQ(form().lblStat.Caption(), "PRESS F2 TO BEGIN A NEW GAME");

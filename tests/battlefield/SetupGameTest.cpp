@@ -130,7 +130,7 @@ TEST_F(SetupGameTest, OpensAGameWhateverCameBefore) {
     EXPECT_EQ(form().pctField.DrawWidth(), 2);
     EXPECT_EQ(form().pctField.FillColor(), kGroundGreen);
     EXPECT_FALSE(form().tmTimer.Enabled());
-    EXPECT_TRUE(sound.Cues().empty());
+    EXPECT_TRUE(sound.Paths().empty());
     // Both tanks drawn, each at its own place.
     EXPECT_EQ(Field(209, 322), kRedTank);
     EXPECT_EQ(Field(590, 322), kBlueTank);

@@ -8,6 +8,7 @@
 using namespace GAMESTUFF;
 using testing_support::GameFixture;
 using Cues = std::vector<std::string>;
+using testing_support::Waves;
 
 namespace {
 
@@ -28,7 +29,7 @@ TEST_F(TurnFlowTest, BeforeTheFirstGameFireSpaceAndPauseAreRefused) {
     form().pctField_KeyDown(32, 0);
     form().pctField_KeyUp(32, 0);
     form().ChooseMenuItem("mnuGamePause");
-    EXPECT_EQ(sound.Cues(), (Cues{"NEGATIVE", "NEGATIVE", "NEGATIVE"}));
+    EXPECT_EQ(sound.Paths(), Waves(Cues{"NEGATIVE", "NEGATIVE", "NEGATIVE"}));
     EXPECT_EQ(Firing, False);
     EXPECT_EQ(Paused, False);
     EXPECT_FALSE(form().tmTimer.Enabled());
@@ -39,7 +40,7 @@ TEST_F(TurnFlowTest, BeforeTheFirstGameFireSpaceAndPauseAreRefused) {
 TEST_F(TurnFlowTest, BeforeTheFirstGameAnAngleChangeRewritesItsReadoutAndIsRefused) {
     form().scrAngle.SetValue(-20);
     EXPECT_EQ(form().lblAng.Caption(), "70");
-    EXPECT_EQ(sound.Cues(), Cues{"NEGATIVE"});
+    EXPECT_EQ(sound.Paths(), Waves(Cues{"NEGATIVE"}));
     EXPECT_EQ(RedAim.Angle, 0);
     EXPECT_EQ(BlueAim.Angle, 0);
 }
@@ -48,7 +49,7 @@ TEST_F(TurnFlowTest, BeforeTheFirstGameAPowerChangeOnlyMovesTheBar) {
     form().scrPower.SetValue(700);
     EXPECT_EQ(form().scrPower.Value(), 700);
     EXPECT_EQ(form().lblPow.Caption(), "1000");
-    EXPECT_TRUE(sound.Cues().empty());
+    EXPECT_TRUE(sound.Paths().empty());
 }
 
 TEST_F(TurnFlowTest, EndGameBeforeTheFirstGameLeavesTheFieldBlack) {
@@ -56,7 +57,7 @@ TEST_F(TurnFlowTest, EndGameBeforeTheFirstGameLeavesTheFieldBlack) {
     const auto field = form().pctField.Snapshot();
     EXPECT_EQ(std::count(field.pixels.begin(), field.pixels.end(), kBlack), 783 * 465);
     EXPECT_EQ(form().lblStat.Caption(), "PRESS F2 TO BEGIN A NEW GAME");
-    EXPECT_TRUE(sound.Cues().empty());
+    EXPECT_TRUE(sound.Paths().empty());
 }
 
 TEST_F(TurnFlowTest, FireAndPauseRefusalsInEveryState) {
@@ -78,13 +79,13 @@ TEST_F(TurnFlowTest, FireAndPauseRefusalsInEveryState) {
         Enter(c.gameOn, c.firing, c.paused, c.caption);
         if (std::string(c.caption) == "FIRE!!!") {
             form().cmdFire_Click();
-            EXPECT_EQ(sound.Cues(), c.fireRefused ? Cues{"NEGATIVE"} : Cues{});
+            EXPECT_EQ(sound.Paths(), Waves(c.fireRefused ? Cues{"NEGATIVE"} : Cues{}));
             EXPECT_EQ(Firing, c.firing);
             EXPECT_EQ(form().tmTimer.Enabled(), false);
         }
         sound.Clear();
         form().mnuGamePause_Click();
-        EXPECT_EQ(sound.Cues(), c.pauseRefused ? Cues{"NEGATIVE"} : Cues{});
+        EXPECT_EQ(sound.Paths(), Waves(c.pauseRefused ? Cues{"NEGATIVE"} : Cues{}));
         EXPECT_EQ(Paused, c.pauseRefused ? c.paused : Not(c.paused));
         EXPECT_EQ(form().lblPause.Visible(), Paused == True);
         EXPECT_EQ(GameOn, c.gameOn);
@@ -100,7 +101,7 @@ TEST_F(TurnFlowTest, PauseTogglesTheBanner) {
     form().mnuGamePause_Click();
     EXPECT_EQ(Paused, False);
     EXPECT_FALSE(form().lblPause.Visible());
-    EXPECT_TRUE(sound.Cues().empty());
+    EXPECT_TRUE(sound.Paths().empty());
 }
 
 TEST_F(TurnFlowTest, EndGameBringsBackTheLandscapeAndKeepsTheGameGoing) {
@@ -145,7 +146,7 @@ TEST_F(TurnFlowTest, SetupTurnLeavesTheRecordEqualToItsCopy) {
     EXPECT_EQ(form().lblPow.Caption(), "820");
     EXPECT_EQ(form().lblStat.Caption(), "Blue's Turn");
     EXPECT_EQ(form().lblStat.ForeColor(), kBlueTank);
-    EXPECT_TRUE(sound.Cues().empty());
+    EXPECT_TRUE(sound.Paths().empty());
 
     form().SetupTurn(True);
     EXPECT_EQ(RedsTurn, True);
@@ -160,7 +161,7 @@ TEST_F(TurnFlowTest, SetupTurnDuringAFlightRefusesEachChangeAndKeepsTheRecords) 
     RedAim = {30, 300};
     BlueAim = {-30, 300};
     form().SetupTurn(False);  // the bars stand at 0, 0: both change
-    EXPECT_EQ(sound.Cues(), (Cues{"NEGATIVE", "NEGATIVE"}));
+    EXPECT_EQ(sound.Paths(), Waves(Cues{"NEGATIVE", "NEGATIVE"}));
     EXPECT_EQ(BlueAim.Angle, -30);
     EXPECT_EQ(BlueAim.Power, 300);
     EXPECT_EQ(RedAim.Angle, 30);

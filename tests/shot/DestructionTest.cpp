@@ -2,9 +2,6 @@
 // other commands do while the explosion is on screen.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QMainWindow>
-#include <QTest>
 #include <QTimer>
 
 #include "ShotFixture.h"
@@ -12,6 +9,7 @@
 
 using namespace shot_testing;
 using Cues = std::vector<std::string>;
+using testing_support::Waves;
 
 namespace {
 
@@ -28,15 +26,6 @@ protected:
         BuildField(308, 200, 300, 600, 300);
         ShellAt(608, 301, 0, -100);
         Step();
-    }
-    // A key typed on the shown window, as a player presses it.
-    void PressKey(Qt::Key key) {
-        if (!form().Window()->isVisible()) {
-            form().Show();
-            QApplication::setActiveWindow(form().Window());
-            QApplication::processEvents();
-        }
-        QTest::keyClick(QApplication::focusWidget(), key);
     }
     bool Shows(const platform::Picture& field, const platform::Picture& pic, int x, int y) {
         if (x < 0 || y < 0 || x + pic.width > field.width || y + pic.height > field.height) {
@@ -61,7 +50,7 @@ TEST_F(DestructionTest, KillScoresForTheOtherSideAndLeavesAWreck) {
     EXPECT_EQ(GameOn, False);
     EXPECT_EQ(form().cmdFire.Caption(), "RESET");
     EXPECT_EQ(form().lblStat.Caption(), "Red is destroyed!");
-    EXPECT_EQ(sound.Cues(), Cues{"REDHIT"});
+    EXPECT_EQ(sound.Paths(), Waves(Cues{"REDHIT"}));
 
     // During the wait the explosion stood over the tank's place and the six rows above it.
     ASSERT_EQ(during.width, 783);
@@ -84,7 +73,7 @@ TEST_F(DestructionTest, BlueKillUsesBluesPictures) {
     HitBlue();
     EXPECT_EQ(form().lblRedScore.Caption(), "0001");
     EXPECT_EQ(form().RedLost, False);
-    EXPECT_EQ(sound.Cues(), Cues{"BLUEHIT"});
+    EXPECT_EQ(sound.Paths(), Waves(Cues{"BLUEHIT"}));
     EXPECT_TRUE(Shows(during, assets::BDiePicture(), 600, 294));
     EXPECT_TRUE(Shows(form().pctField.Snapshot(), assets::BDeadPicture(), 600, 300));
 }
@@ -153,7 +142,7 @@ TEST_F(DestructionTest, CommandsDuringTheWaitAreRefused) {
         form().pctField_KeyUp(37, 0);
     };
     HitRed();
-    EXPECT_EQ(sound.Cues(), (Cues{"REDHIT", "NEGATIVE", "NEGATIVE", "NEGATIVE"}));
+    EXPECT_EQ(sound.Paths(), Waves(Cues{"REDHIT", "NEGATIVE", "NEGATIVE", "NEGATIVE"}));
     EXPECT_EQ(Paused, False);
     EXPECT_EQ(BlueAim.Angle, -30);
 }
@@ -232,7 +221,7 @@ TEST_F(DestructionTest, ResetOpensTheNextGameWithTheDestroyedSide) {
         EXPECT_EQ(form().scrPower.Value(), 300);
         EXPECT_EQ(form().lblRedScore.Caption(), red);  // scores survive the reset
         EXPECT_EQ(form().lblBlueScore.Caption(), blue);
-        EXPECT_TRUE(sound.Cues().empty());
+        EXPECT_TRUE(sound.Paths().empty());
     }
 }
 
@@ -250,7 +239,7 @@ TEST_F(DestructionTest, NewGameDuringTheWaitIsBuiltAtOnceAndTheNextFireResets) {
     form().cmdFire_Click();  // but the caption test comes first: another game is built
     EXPECT_EQ(form().cmdFire.Caption(), "FIRE!!!");
     EXPECT_EQ(RedsTurn, True);
-    EXPECT_TRUE(sound.Cues().empty());
+    EXPECT_TRUE(sound.Paths().empty());
 }
 
 TEST_F(DestructionTest, NewGameDuringAFlightRefusesItsBarChangesAndTheShellPassesTheTurn) {
@@ -264,9 +253,9 @@ TEST_F(DestructionTest, NewGameDuringAFlightRefusesItsBarChangesAndTheShellPasse
     EXPECT_EQ(Firing, True);
     EXPECT_EQ(RedAim.Angle, 30);
     EXPECT_EQ(BlueAim.Angle, -30);
-    const Cues cues = sound.Cues();
+    const Cues cues = sound.Paths();
     EXPECT_GE(cues.size(), 2u);
-    EXPECT_EQ(std::count(cues.begin(), cues.end(), "NEGATIVE"), static_cast<long>(cues.size()));
+    EXPECT_EQ(cues, Waves(Cues(cues.size(), "NEGATIVE")));
     for (int i = 0; i < 400 && Firing == True; ++i) Step();
     EXPECT_EQ(Firing, False);
     if (GameOn == True) {

@@ -7,6 +7,7 @@
 
 using namespace shot_testing;
 using Cues = std::vector<std::string>;
+using testing_support::Waves;
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST_F(FlightTest, LaunchCuesByTurnAndByTheDraw) {
         RedsTurn = c.redsTurn;
         random.Queue({c.draw});
         form().cmdFire_Click();
-        EXPECT_EQ(sound.Cues(), c.cues) << c.draw;
+        EXPECT_EQ(sound.Paths(), Waves(c.cues)) << c.draw;
         EXPECT_DOUBLE_EQ(form().ShotX, (c.redsTurn == True ? 108 : 608) * 15);
         Firing = False;
         form().tmTimer.SetEnabled(false);
@@ -193,7 +194,7 @@ TEST_F(FlightTest, OutcomeOfTheProbes) {
         EXPECT_EQ(form().lblStat.Caption(), c.status);
         EXPECT_EQ(form().lblRedScore.Caption(), c.redScore);
         EXPECT_EQ(form().lblBlueScore.Caption(), c.blueScore);
-        EXPECT_EQ(sound.Cues(), c.cues);
+        EXPECT_EQ(sound.Paths(), Waves(c.cues));
         EXPECT_EQ(Firing, False);
     }
 }
@@ -259,7 +260,7 @@ TEST_F(FlightTest, TheProbesAreReadAtSinglePrecision) {
         form().ShotY = c.pixelY * 15;
         Step();
         EXPECT_EQ(Firing, c.hits ? False : True);
-        EXPECT_EQ(sound.Cues(), c.hits ? Cues{"GREENHIT"} : Cues{});
+        EXPECT_EQ(sound.Paths(), Waves(c.hits ? Cues{"GREENHIT"} : Cues{}));
         Firing = False;
         form().tmTimer.SetEnabled(false);
     }
@@ -344,7 +345,7 @@ TEST_F(FlightTest, AShellFallingOutThroughTheBottomPassesTheTurn) {
     EXPECT_EQ(form().lblStat.ForeColor(), kBlueTank);
     EXPECT_EQ(form().scrAngle.Value(), -30);
     EXPECT_EQ(form().scrPower.Value(), 300);
-    EXPECT_TRUE(sound.Cues().empty());
+    EXPECT_TRUE(sound.Paths().empty());
     EXPECT_EQ(form().ShotOver, False);
 }
 
@@ -359,7 +360,7 @@ TEST_F(FlightTest, GroundHitDigsACraterAndPassesTheTurn) {
     BuildField(300, 100, 200, 600, 200);
     ShellAt(400, 298, 0, -100);
     Step();
-    EXPECT_EQ(sound.Cues(), Cues{"GREENHIT"});
+    EXPECT_EQ(sound.Paths(), Waves(Cues{"GREENHIT"}));
     EXPECT_EQ(form().lblStat.Caption(), "Blue's Turn");
     EXPECT_EQ(RedsTurn, False);
     for (int dy = -9; dy <= 9; ++dy) {
@@ -394,12 +395,12 @@ TEST_F(FlightTest, ChangesDuringAFlightAreRefusedAndSetBackAtTheNextStep) {
     form().pctField_KeyDown(39, 0);
     EXPECT_EQ(form().scrAngle.Value(), 31);
     EXPECT_EQ(form().lblAng.Caption(), "59");
-    EXPECT_EQ(sound.Cues(), Cues{"NEGATIVE"});
+    EXPECT_EQ(sound.Paths(), Waves(Cues{"NEGATIVE"}));
     EXPECT_EQ(RedAim.Angle, 30);
     Step();
     EXPECT_EQ(form().scrAngle.Value(), 30);
     EXPECT_EQ(form().lblAng.Caption(), "60");
-    EXPECT_EQ(sound.Cues(), (Cues{"NEGATIVE", "NEGATIVE"}));
+    EXPECT_EQ(sound.Paths(), Waves(Cues{"NEGATIVE", "NEGATIVE"}));
 }
 
 TEST_F(FlightTest, EndGameDuringAFlightLetsTheShellFlyOnAndPassTheTurn) {

@@ -1,6 +1,9 @@
 #pragma once
 // A hand-made battlefield: sky over flat ground at a known row, the tanks at known places, and
 // a shell that can be put anywhere with any velocity.
+#include <QApplication>
+#include <QMainWindow>
+#include <QTest>
 #include <functional>
 
 #include "support/GameFixture.h"
@@ -58,6 +61,17 @@ protected:
     }
 
     void Step() { form().tmTimer.TickNow(); }
+
+    // A key typed on the shown window, as a player presses it, to whichever control has the
+    // focus (the playfield, once the window has opened).
+    void PressKey(Qt::Key key) {
+        if (!form().Window()->isVisible()) {
+            form().Show();
+            QApplication::setActiveWindow(form().Window());
+            QApplication::processEvents();
+        }
+        QTest::keyClick(QApplication::focusWidget(), key);
+    }
 
     // What the readout box shows after printing `text` itself.
     platform::Picture Readout(const std::string& text) {

@@ -18,36 +18,25 @@ TEST(SoundRecorder, TakesTheDevicesPlaceWhileItLives) {
     EXPECT_EQ(&platform::CurrentSoundDevice(), real);
 }
 
-TEST(SoundRecorder, RecordsCueNamesInOrderUntilCleared) {
+TEST(SoundRecorder, KeepsEveryPathWholeInOrderUntilCleared) {
+    // Whatever the device is handed is what it keeps: a lost separator, a lower-case extension
+    // or a stray byte must all show in the test that looks at it.
+    const std::vector<std::string> paths = {
+        "/opt/lobwerk/bin/NEGATIVE.WAV",
+        "/opt/lobwerk/binNEGATIVE.WAV",
+        "/opt/lobwerk/bin/FIRE.wav",
+        "/opt/lobwerk/bin//REDHIT.WAV",
+        "/srv/t\xE9st/BLUEGUN.WAV",
+        "GREENHIT.WAV",
+        "",
+    };
     SoundRecorder recorder;
-    const std::string folder = std::string("/opt/lobwerk/bin") + platform::FolderSeparator();
-    platform::CurrentSoundDevice().Play(folder + "NEGATIVE.WAV");
-    platform::CurrentSoundDevice().Play(folder + "FIRE.WAV");
-    platform::CurrentSoundDevice().Play(folder + "NEGATIVE.WAV");
-    EXPECT_EQ(recorder.Cues(), (std::vector<std::string>{"NEGATIVE", "FIRE", "NEGATIVE"}));
+    for (const std::string& p : paths) platform::CurrentSoundDevice().Play(p);
+    EXPECT_EQ(recorder.Paths(), paths);
     recorder.Clear();
-    EXPECT_TRUE(recorder.Cues().empty());
-    platform::CurrentSoundDevice().Play(folder + "REDHIT.WAV");
-    EXPECT_EQ(recorder.Cues(), std::vector<std::string>{"REDHIT"});
-}
-
-TEST(SoundRecorder, NamesACueByItsFileNameWithoutTheWaveExtension) {
-    struct Case {
-        const char* path;
-        const char* cue;
-    };
-    const Case cases[] = {
-        {"/opt/lobwerk/bin/BLUEGUN.WAV", "BLUEGUN"},
-        {"GREENHIT.WAV", "GREENHIT"},
-        {"/odd.WAV/REDGUN.wav", "REDGUN"},
-        {"/opt/lobwerk/bin/BLUEHIT.MP3", "BLUEHIT.MP3"},
-        {"/opt/lobwerk/bin/.WAV", ".WAV"},
-    };
-    for (const Case& c : cases) {
-        SoundRecorder recorder;
-        recorder.Play(c.path);
-        EXPECT_EQ(recorder.Cues(), std::vector<std::string>{c.cue}) << c.path;
-    }
+    EXPECT_TRUE(recorder.Paths().empty());
+    platform::CurrentSoundDevice().Play(paths[0]);
+    EXPECT_EQ(recorder.Paths(), std::vector<std::string>{paths[0]});
 }
 
 }  // namespace

@@ -12,7 +12,13 @@ void ResetModuleState() {
     BlueAim = AimData{};
     PivotX = PivotY = 0;
     VelX = VelY = 0;
-    SoundDir = "/lobwerk-test/";
+    SoundDir = kSoundDir;
+}
+
+std::vector<std::string> Waves(const std::vector<std::string>& cues) {
+    std::vector<std::string> paths;
+    for (const std::string& cue : cues) paths.push_back(kSoundDir + cue + ".WAV");
+    return paths;
 }
 
 GameFixture::GameFixture() {

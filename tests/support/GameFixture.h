@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/frmTank.h"
 #include "support/Fakes.h"
@@ -11,8 +13,16 @@
 
 namespace testing_support {
 
-// Every module variable back to zero, False or empty, as at program start.
+// The program's folder as the tests give it: a space and a byte that is not UTF-8 in it, as a
+// folder on a real disk may have.
+inline const std::string kSoundDir = "/srv/lobwerk t\xE9st/";
+
+// Every module variable back to zero, False or empty, as at program start; SoundDir is
+// kSoundDir.
 void ResetModuleState();
+
+// The files that sound the cues named, in the order given: each a wave file in kSoundDir.
+std::vector<std::string> Waves(const std::vector<std::string>& cues);
 
 class GameFixture : public ::testing::Test {
 protected:

@@ -9,6 +9,7 @@
 
 using namespace tank_testing;
 using Cues = std::vector<std::string>;
+using testing_support::Waves;
 
 namespace {
 
@@ -119,7 +120,7 @@ TEST_F(AimingTest, KeysAndBarsInEveryStateOfTheTurn) {
         EXPECT_EQ(record.Power, c.record.Power);
         EXPECT_EQ(other.Angle, otherBefore.Angle);
         EXPECT_EQ(other.Power, otherBefore.Power);
-        EXPECT_EQ(sound.Cues(), c.cues);
+        EXPECT_EQ(sound.Paths(), Waves(c.cues));
         // A refused or silent change leaves the drawing alone; a stored angle moves a barrel.
         const bool stored = c.cues.empty() && c.state != State::NoGame &&
                             c.state != State::Destroying && c.state != State::GameOver;
@@ -173,7 +174,7 @@ TEST_F(AimingTest, AStepPastTheEndOfABarIsDropped) {
         EXPECT_EQ(form().lblPow.Caption(), powerText);
         EXPECT_EQ(RedAim.Angle, c.angle);
         EXPECT_EQ(RedAim.Power, c.power);
-        EXPECT_TRUE(sound.Cues().empty());
+        EXPECT_TRUE(sound.Paths().empty());
     }
 }
 
@@ -196,7 +197,7 @@ TEST_F(AimingTest, AHeldKeySpeedsUpAfterItsHundredthRepeat) {
     Key(kUp);
     EXPECT_EQ(form().Repeats, 0);
     EXPECT_EQ(form().scrPower.Value(), 401);
-    EXPECT_TRUE(sound.Cues().empty());
+    EXPECT_TRUE(sound.Paths().empty());
 }
 
 TEST_F(AimingTest, AFastStepThatWouldPassTheEndIsDroppedNotShortened) {
@@ -207,7 +208,7 @@ TEST_F(AimingTest, AFastStepThatWouldPassTheEndIsDroppedNotShortened) {
     Key(kUp, 5);
     EXPECT_EQ(form().scrPower.Value(), 998);
     EXPECT_EQ(RedAim.Power, 998);
-    EXPECT_TRUE(sound.Cues().empty());
+    EXPECT_TRUE(sound.Paths().empty());
     form().pctField_KeyUp(kUp, 0);
     Key(kUp);
     EXPECT_EQ(form().scrPower.Value(), 999);
@@ -231,7 +232,7 @@ TEST_F(AimingTest, AnyOtherKeyOnlyCountsAsHeld) {
     EXPECT_EQ(form().scrAngle.Value(), 30);
     EXPECT_EQ(form().scrPower.Value(), 300);
     EXPECT_EQ(Firing, False);
-    EXPECT_TRUE(sound.Cues().empty());
+    EXPECT_TRUE(sound.Paths().empty());
     EXPECT_TRUE(field().Snapshot().pixels == before.pixels);
     form().pctField_KeyUp('A', 0);
     EXPECT_EQ(form().KeyHeld, False);
@@ -241,9 +242,9 @@ TEST_F(AimingTest, TheSpaceBarIsTheFireButton) {
     Enter(State::AimingRed);
     Key(kSpace);
     EXPECT_EQ(Firing, True);
-    EXPECT_EQ(sound.Cues(), Cues{"REDGUN"});
+    EXPECT_EQ(sound.Paths(), Waves(Cues{"REDGUN"}));
     Key(kSpace);  // held: the repeat tries again and is refused
-    EXPECT_EQ(sound.Cues(), (Cues{"REDGUN", "NEGATIVE"}));
+    EXPECT_EQ(sound.Paths(), Waves(Cues{"REDGUN", "NEGATIVE"}));
 
     // After a destroyed tank the space bar resets, just as the button does.
     Firing = False;
@@ -275,7 +276,7 @@ TEST_F(AimingTest, EachSideKeepsItsOwnAimAcrossTurns) {
     EXPECT_EQ(RedAim.Power, 303);
     EXPECT_EQ(BlueAim.Angle, -32);
     EXPECT_EQ(BlueAim.Power, 300);
-    EXPECT_TRUE(sound.Cues().empty());
+    EXPECT_TRUE(sound.Paths().empty());
 }
 
 }  // namespace

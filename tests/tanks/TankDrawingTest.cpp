@@ -63,7 +63,7 @@ TEST_F(TankDrawingTest, SpritesAndBarrelsAtTheirAngles) {
         // The pivot is left at the tank drawn last.
         EXPECT_EQ(PivotX, 608);
         EXPECT_EQ(PivotY, 203);
-        EXPECT_TRUE(sound.Cues().empty());
+        EXPECT_TRUE(sound.Paths().empty());
     }
 }
 
