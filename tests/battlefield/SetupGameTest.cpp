@@ -219,6 +219,41 @@ TEST_F(SetupGameTest, TheNotchIsCutIntoTheHillAroundEachTank) {
     }
 }
 
+TEST_F(SetupGameTest, EachNotchReaches300PixelsAboveItsTank) {
+    // On a field 1000 pixels high the tanks stand low enough for the hill beside them to rise
+    // above their notches. The hill runs high, in steps of 15 pixels, with a vertex one pixel
+    // short of each tank: left of it the ground stands at full height, and the notch's top row
+    // is the row 300 above the tank.
+    form().pctField.Move(8, 16, 783, 1000);
+    struct Case {
+        float r3, r4;
+        int redTop, blueTop;
+    };
+    for (Case c : {Case{0, 0.1f, 970, 920}, Case{0.2f, 0, 870, 970}, Case{0.3f, 0.25f, 820, 845}}) {
+        SCOPED_TRACE(testing::Message() << "tops " << c.redTop << ", " << c.blueTop);
+        std::vector<float> high;
+        for (int i = 0; i < 200; ++i) high.insert(high.end(), {0, kTop});
+        random.Queue({0.106f, 0.6775f, c.r3, c.r4});
+        random.draws.insert(random.draws.end(), high.begin(), high.end());
+        form().mnuGameNew_Click();
+        random.draws.clear();
+        const Place red = RedPlace(), blue = BluePlace();
+        ASSERT_EQ(red.left, 46);    // a vertex at 45
+        ASSERT_EQ(blue.left, 513);  // a vertex at 512, after Red's pad ends at 62
+        ASSERT_EQ(red.top, c.redTop);
+        ASSERT_EQ(blue.top, c.blueTop);
+        for (Place p : {red, blue}) {
+            for (int x = p.left - 5; x <= p.left - 3; ++x) {
+                EXPECT_EQ(Field(x, p.top - 301), kGroundGreen) << x;
+                for (int y = p.top - 300; y <= p.top + 7; ++y) {
+                    ASSERT_EQ(Field(x, y), kSkyCyan) << x << "," << y;
+                }
+                EXPECT_EQ(Field(x, p.top + 8), kGroundGreen) << x;
+            }
+        }
+    }
+}
+
 TEST_F(SetupGameTest, TheHillLineBendsUnderEachTank) {
     struct Case {
         const char* what;
@@ -253,9 +288,34 @@ TEST_F(SetupGameTest, TheHillLineBendsUnderEachTank) {
 }
 
 TEST_F(SetupGameTest, TheLineStartsOnTheLeftEdgeAtRedsTop) {
-    NewGame(0.5f, 0.5f, 0.5f, 0.5f, 0);  // Red's top 319, the first vertex low at (15, 445)
-    EXPECT_EQ(Field(0, 316), kSkyCyan);
-    EXPECT_EQ(Field(0, 321), kGroundGreen);
+    // Down the left edge: sky to the row above Red's top, where the 2-pixel line begins, then
+    // ground; the line falls from there or runs level, and Blue always stands at another height.
+    struct Case {
+        float r3, r4;  // Red's and Blue's tops
+        float firstY;  // the first vertex's height draw: 0 puts it low, near the bottom edge
+        int redTop;
+    };
+    auto level = [](int top) { return static_cast<float>((465 - 20 - top) / (465 / 2.0)); };
+    const Case cases[] = {
+        {0.5f, 0.0f, 0, 319},           {0.0f, 0.5f, 0, 435},
+        {kTop, 0.0f, 0, 203},           {0.75f, 0.25f, 0, 261},
+        {0.5f, 0.25f, level(319), 319}, {0.25f, 0.75f, level(377), 377},
+        {0.0f, kTop, level(435), 435},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Red's top " << c.redTop << ", draw " << c.firstY);
+        NewGame(0.5f, 0.5f, c.r3, c.r4, 0.5f, {0.5f, c.firstY});
+        ASSERT_EQ(RedPlace().top, c.redTop);
+        ASSERT_NE(BluePlace().top, c.redTop);
+        int firstGround = -1;
+        for (int y = 0; y < 465 && firstGround < 0; ++y) {
+            if (Field(0, y) == kGroundGreen) firstGround = y;
+        }
+        EXPECT_EQ(firstGround, c.redTop - 1);
+        for (int y = std::max(firstGround, 0); y < 465; ++y) {
+            ASSERT_EQ(Field(0, y), kGroundGreen) << y;
+        }
+    }
 }
 
 TEST_F(SetupGameTest, ClearingTheFieldBringsBackTheBareLandscape) {
