@@ -1,6 +1,7 @@
 // The launch and the flight: motion, gravity, the edges, the hit tests and the end of a shot.
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <cmath>
 
 #include "ShotFixture.h"
@@ -401,6 +402,65 @@ TEST_F(FlightTest, ChangesDuringAFlightAreRefusedAndSetBackAtTheNextStep) {
     EXPECT_EQ(form().scrAngle.Value(), 30);
     EXPECT_EQ(form().lblAng.Caption(), "60");
     EXPECT_EQ(sound.Paths(), Waves(Cues{"NEGATIVE", "NEGATIVE"}));
+}
+
+TEST_F(FlightTest, AShotEndingInsideNewGamesYieldLeavesTheOpeningAims) {
+    // The shell ends while the new game waits between placing its tanks and drawing its
+    // field: that hands the turn to Blue in the middle of the set-up, whose bars then store
+    // into Blue's record. The new game still opens with both opening aims, and Blue, when its
+    // turn comes, with (-30, 300) and its barrel leaning left.
+    struct Case {
+        const char* what;
+        Flag firedByRed;
+        int groundRow;
+        double y;  // where the shell is when its last step begins
+    };
+    const Case cases[] = {
+        {"Red's shell lands", True, 308, 306},
+        {"Blue's shell lands", False, 308, 306},
+        {"Red's shell falls out through the bottom", True, 465, 465.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BuildField(c.groundRow, 200, 300, 600, 300);
+        RedAim = {45, 700};
+        BlueAim = {-60, 800};
+        form().SetupTurn(c.firedByRed);
+        ShowWindow();
+        ShellAt(400, c.y, 0, -100);
+        bool endedInside = false;
+        QTimer::singleShot(0, [&] {
+            Step();
+            endedInside = Firing == False;
+        });
+        PressKey(Qt::Key_F2);
+        ASSERT_TRUE(endedInside);
+
+        auto barrelLeansLeft = [&](platform::Control& tank, platform::Colour colour) {
+            const int left = static_cast<int>(tank.Left()), top = static_cast<int>(tank.Top());
+            return Field(left + 2, top - 7) == colour && Field(left + 14, top - 7) != colour;
+        };
+        EXPECT_EQ(RedAim.Angle, 30);
+        EXPECT_EQ(RedAim.Power, 300);
+        EXPECT_EQ(BlueAim.Angle, -30);
+        EXPECT_EQ(BlueAim.Power, 300);
+        EXPECT_EQ(form().lblStat.Caption(), "Red's Turn");
+        EXPECT_EQ(form().scrAngle.Value(), 30);
+        EXPECT_EQ(form().scrPower.Value(), 300);
+        EXPECT_TRUE(barrelLeansLeft(form().TankBlue, kBlueTank));
+
+        // Red's first shot of the new game hands over to Blue's opening aim.
+        PressKey(Qt::Key_Space);
+        for (int i = 0; i < 2000 && Firing == True; ++i) Step();
+        ASSERT_EQ(Firing, False);
+        ASSERT_EQ(GameOn, True);
+        EXPECT_EQ(form().lblStat.Caption(), "Blue's Turn");
+        EXPECT_EQ(form().scrAngle.Value(), -30);
+        EXPECT_EQ(form().scrPower.Value(), 300);
+        EXPECT_EQ(BlueAim.Angle, -30);
+        EXPECT_EQ(BlueAim.Power, 300);
+        EXPECT_TRUE(barrelLeansLeft(form().TankBlue, kBlueTank));
+    }
 }
 
 TEST_F(FlightTest, EndGameDuringAFlightLetsTheShellFlyOnAndPassTheTurn) {

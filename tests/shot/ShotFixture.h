@@ -65,12 +65,14 @@ protected:
     // A key typed on the shown window, as a player presses it, to whichever control has the
     // focus (the playfield, once the window has opened).
     void PressKey(Qt::Key key) {
-        if (!form().Window()->isVisible()) {
-            form().Show();
-            QApplication::setActiveWindow(form().Window());
-            QApplication::processEvents();
-        }
+        ShowWindow();
         QTest::keyClick(QApplication::focusWidget(), key);
+    }
+    void ShowWindow() {
+        if (form().Window()->isVisible()) return;
+        form().Show();
+        QApplication::setActiveWindow(form().Window());
+        QApplication::processEvents();
     }
 
     // What the readout box shows after printing `text` itself.
