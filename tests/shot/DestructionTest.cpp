@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <functional>
 
 #include "ShotFixture.h"
 #include "assets/Sprites.h"
@@ -222,6 +223,42 @@ TEST_F(DestructionTest, ResetOpensTheNextGameWithTheDestroyedSide) {
         EXPECT_EQ(form().lblRedScore.Caption(), red);  // scores survive the reset
         EXPECT_EQ(form().lblBlueScore.Caption(), blue);
         EXPECT_TRUE(sound.Paths().empty());
+    }
+}
+
+TEST_F(DestructionTest, ScoresSurviveEveryNewField) {
+    struct Case {
+        const char* what;
+        bool afterAKill;  // Blue's tank destroyed first: the button reads RESET
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"New Game during a game", false, [&] { PressKey(Qt::Key_F2); }},
+        {"New Game once the game is over", true, [&] { PressKey(Qt::Key_F2); }},
+        {"RESET by the space bar", true, [&] { PressKey(Qt::Key_Space); }},
+        {"RESET by the button", true,
+         [&] { QTest::mouseClick(form().cmdFire.Widget(), Qt::LeftButton); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form().cmdFire.SetCaption("FIRE!!!");
+        form().lblRedScore.SetCaption("0007");
+        form().lblBlueScore.SetCaption("0012");
+        if (c.afterAKill) {
+            HitBlue();
+            ASSERT_EQ(form().cmdFire.Caption(), "RESET");
+        } else {
+            BuildField(308, 200, 300, 600, 300);
+        }
+        ShowWindow();
+        const std::string red = form().lblRedScore.Caption();
+        const long fields = form().FieldsBuilt;
+        c.act();
+        ASSERT_EQ(form().FieldsBuilt, fields + 1) << "no new field was built";
+        EXPECT_EQ(GameOn, True);
+        EXPECT_EQ(form().cmdFire.Caption(), "FIRE!!!");
+        EXPECT_EQ(form().lblRedScore.Caption(), red);
+        EXPECT_EQ(form().lblBlueScore.Caption(), "0012");
     }
 }
 
