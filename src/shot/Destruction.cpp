@@ -39,8 +39,9 @@ void frmTank::KillTank(Flag RedKill) {
     const long field = FieldsBuilt;
     Delay(1);
 
-    // A New Game chosen during the wait has drawn a field of its own, with its tanks where
-    // this one stood: the explosion went with the old field, and a wreck would read as a tank.
+    // A New Game chosen during the wait has drawn a field of its own, and the explosion went
+    // with the old one. A box and a wreck drawn now would land on the new game's field, where
+    // the shell's hit test would take the wreck for a tank.
     if (FieldsBuilt == field) {
         pctField.FilledBox(PivotX, PivotY - 15, PivotX + W, PivotY + H);
         pctField.BitBlt(Whole(PivotX), Whole(PivotY), Whole(W), Whole(H), wreck, 0, 0);
