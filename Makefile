@@ -1,5 +1,5 @@
 # The two commands of the README. Each one installs what is missing first.
-.PHONY: run test build configure bootstrap bench clean
+.PHONY: run test build configure bootstrap bench package clean
 
 BUILD_DIR := build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -12,6 +12,10 @@ test: build
 
 bench: build
 	./$(BUILD_DIR)/bench/lobwerk_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+# The Debian package, build/lobwerk_<version>_<arch>.deb.
+package: build
+	cd $(BUILD_DIR) && cpack
 
 build: configure
 	cmake --build --preset default -j $(JOBS)

@@ -1,5 +1,7 @@
 #include "app/frmTank.h"
+#include "assets/Icon.h"
 #include "platform/Application.h"
+#include "platform/DesktopIdentity.h"
 #include "platform/Display.h"
 
 int main(int argc, char** argv) {
@@ -7,5 +9,8 @@ int main(int argc, char** argv) {
     // and the scale it shows the window at is read from the environment when it starts.
     if (!platform::PrepareDisplay()) return 1;
     platform::Application app(argc, argv);
+    std::vector<platform::Picture> icons;
+    for (int size : {16, 32, 48, 64, 128, 256}) icons.push_back(assets::IconPicture(size));
+    platform::SetDesktopIdentity(LOBWERK_APP_ID, icons);
     return Main();
 }

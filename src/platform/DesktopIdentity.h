@@ -1,0 +1,15 @@
+#pragma once
+// How the desktop recognises the running game: the name of its desktop entry (which a Wayland
+// compositor takes as the window's application id, and a dock matches to the menu entry) and
+// the icon its windows show. Set once, after the application object exists.
+#include <string>
+#include <vector>
+
+#include "platform/Picture.h"
+
+namespace platform {
+
+// `icons` are the same picture at several sizes; the desktop picks the one that fits.
+void SetDesktopIdentity(const std::string& desktopFileName, const std::vector<Picture>& icons);
+
+}  // namespace platform
