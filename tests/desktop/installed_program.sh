@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The staged program started the ways a user starts it: as `lobwerk` on the path and by a
+# relative path to its link, from a working directory that is neither its own nor the build's.
+# It must find its cues beside its real file: a refused fire plays the installed NEGATIVE cue
+# itself (SDL's disk driver writes what is played), not the fallback sound. Its window carries
+# the class the desktop entry names and the icon.
+#
+#   installed_program.sh BUILD_DIR CUE_PROBE
+source "$(dirname "$0")/session.sh"
+
+build=${1:?build dir} probe=${2:?cue probe}
+prefix=$work/stage
+stage "$build" "$prefix"
+elsewhere=$work/elsewhere
+mkdir -p "$elsewhere" "$work/no-theme"
+entry=$prefix/share/applications/com.dorvane.Lobwerk.desktop
+
+start_x 1024x768
+start_wm
+
+# One launch: the program started by COMMAND from $elsewhere, space pressed before any game.
+launch() {  # NAME COMMAND...
+    local name=$1
+    shift
+    rm -f "$work/$name.raw"
+    (cd "$elsewhere" && exec env PATH="$prefix/bin:$PATH" SDL_AUDIODRIVER=disk \
+        SDL_DISKAUDIOFILE="$work/$name.raw" XDG_DATA_DIRS="$work/no-theme" "$@") \
+        >"$work/program.log" 2>&1 &
+    game=$!
+    started+=("$game")
+    focus_window "$game"
+    timeout 10 xdotool key space || fail "xdotool key space failed"
+    "$probe" "$work/$name.raw" "$prefix/lib/lobwerk/NEGATIVE.WAV" ||
+        fail "$name: the refused fire did not play the installed NEGATIVE cue"
+    say "ok: $name: the refused fire played the installed NEGATIVE cue"
+}
+
+launch on-path lobwerk
+
+class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*= "[^"]*", "\([^"]*\)"$/\1/p')
+expect_eq "window class against the entry's StartupWMClass" "$class" "$(sed -n 's/^StartupWMClass=//p' "$entry")"
+
+# The window's icon holds the 16 pixel icon pixel for pixel: compare it with the installed PNG.
+xprop -id "$window" -notype 32c _NET_WM_ICON | tr -d ' ' | cut -d= -f2 | tr ',' '\n' >"$work/icon"
+sizes=()
+offset=1
+while ((offset < $(wc -l <"$work/icon"))); do
+    w=$(sed -n "${offset}p" "$work/icon") h=$(sed -n "$((offset + 1))p" "$work/icon")
+    sizes+=("${w}x${h}")
+    if [[ $w == 16 && $h == 16 ]]; then
+        sed -n "$((offset + 2)),$((offset + 1 + 256))p" "$work/icon" |
+            while read -r argb; do printf '%06X\n' $((argb & 0xFFFFFF)); done >"$work/window16"
+    fi
+    offset=$((offset + 2 + w * h))
+done
+expect_eq "icon sizes of the window" "${sizes[*]}" "16x16 32x32 48x48 64x64 128x128 256x256"
+convert "$prefix/share/icons/hicolor/16x16/apps/com.dorvane.Lobwerk.png" -depth 8 txt:- |
+    grep -o '#[0-9A-F]\{6\}' | tr -d '#' >"$work/png16"
+cmp -s "$work/window16" "$work/png16" || fail "the window's 16 pixel icon is not the installed one"
+say "ok: the window's icon is the installed icon"
+
+kill "$game"
+wait "$game" 2>/dev/null
+started=("${started[@]:0:2}")
+
+launch relative-path ../stage/bin/lobwerk
+say PASS

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Started where no display can be opened, the program says so in one line on standard error and
+# ends with status 1, before it opens a window or a sound device. A platform forced by the user
+# that needs no display is the user's choice and still starts.
+#
+#   no_display.sh CASE PROGRAM
+#
+# CASE: unset (neither DISPLAY nor WAYLAND_DISPLAY), refused (DISPLAY names a display nobody
+# serves), silent (an X server that has stopped answering), wayland (WAYLAND_DISPLAY names no
+# socket), forced-xcb (QT_QPA_PLATFORM=xcb, DISPLAY unset), offscreen (QT_QPA_PLATFORM=offscreen).
+source "$(dirname "$0")/session.sh"
+
+case_=${1:?case} program=${2:?program}
+vars=(-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
+case $case_ in
+unset) ;;
+refused)
+    # A display number with no server and no socket behind it.
+    n=90
+    while [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]]; do n=$((n + 1)); done
+    vars+=(DISPLAY=":$n")
+    ;;
+silent)
+    start_x 640x480
+    kill -STOP "$xpid"
+    vars+=(DISPLAY="$DISPLAY")
+    ;;
+wayland) vars+=(XDG_RUNTIME_DIR="$work" WAYLAND_DISPLAY=wayland-nobody) ;;
+forced-xcb) vars+=(QT_QPA_PLATFORM=xcb) ;;
+offscreen) vars+=(QT_QPA_PLATFORM=offscreen) ;;
+*) fail "unknown case $case_" ;;
+esac
+
+audio=$work/audio.raw
+limit=20
+[[ $case_ == offscreen ]] && limit=3
+(cd "$work" && exec timeout "$limit" env "${vars[@]}" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio" \
+    "$program") >"$work/out" 2>"$work/err"
+status=$?
+
+if [[ $case_ == offscreen ]]; then
+    # Still running when the time ran out: it did not refuse to start.
+    expect_eq "status of the offscreen run, ended by timeout" "$status" 124
+    grep -q "^lobwerk:" "$work/err" && fail "the offscreen run printed our refusal: $(cat "$work/err")"
+    say PASS
+    exit 0
+fi
+
+expect_eq "exit status" "$status" 1
+expect_eq "lines on standard error" "$(wc -l <"$work/err")" 1
+line=$(cat "$work/err")
+[[ $line == "lobwerk: "*"; start lobwerk from a graphical desktop session" ]] ||
+    fail "the line does not say what is wrong and how to start: $line"
+say "ok: $line"
+expect_eq "bytes on standard output" "$(wc -c <"$work/out")" 0
+[[ ! -e $audio ]] || fail "the sound device was opened"
+say "ok: no sound device was opened"
+say PASS

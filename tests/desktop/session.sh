@@ -1,0 +1,73 @@
+# Shared by the desktop tests: a scratch folder, an X server of their own, a window manager, and
+# the cleanup of exactly the processes a test started. Sourced, not run.
+set -u
+
+say() { echo "desktop: $*"; }
+failed=0
+fail() {
+    echo "desktop: FAIL: $*" >&2
+    failed=1
+    exit 1
+}
+expect_eq() {  # DESCRIPTION GOT WANTED
+    [[ $2 == "$3" ]] || fail "$1: got '$2', wanted '$3'"
+    say "ok: $1 ($2)"
+}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/lobwerk-desktop.XXXXXX")
+started=()  # the processes this test started, in order
+
+cleanup() {
+    local i
+    for ((i = ${#started[@]} - 1; i >= 0; i--)); do
+        kill -CONT "${started[i]}" 2>/dev/null
+        kill "${started[i]}" 2>/dev/null
+    done
+    for ((i = ${#started[@]} - 1; i >= 0; i--)); do
+        timeout 5 tail --pid="${started[i]}" -f /dev/null 2>/dev/null || kill -9 "${started[i]}" 2>/dev/null
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Installs the build into a fresh prefix, as a user's `cmake --install` would.
+stage() {  # BUILD_DIR PREFIX
+    cmake --install "$1" --prefix "$2" >"$work/install.log" 2>&1 ||
+        fail "cmake --install failed: $(tail -3 "$work/install.log")"
+}
+
+# Starts an X server of the given size on a free display and exports DISPLAY; sets xpid.
+start_x() {  # WIDTHxHEIGHT
+    local log=$work/xvfb-$1.log
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >"$log" 2>&1 &
+    xpid=$!
+    started+=("$xpid")
+    local deadline=$((SECONDS + 20))
+    until [[ -s $work/display ]] && grep -q '[0-9]' "$work/display"; do
+        kill -0 "$xpid" 2>/dev/null || fail "Xvfb did not start: $(tail -3 "$log")"
+        ((SECONDS < deadline)) || fail "Xvfb gave no display number within 20 s"
+        sleep 0.1
+    done
+    DISPLAY=":$(tr -dc '0-9' <"$work/display")"
+    export DISPLAY
+    rm -f "$work/display"
+}
+
+start_wm() {
+    openbox >"$work/openbox.log" 2>&1 &
+    started+=($!)
+    local deadline=$((SECONDS + 20))
+    until timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        ((SECONDS < deadline)) || fail "openbox did not come up within 20 s"
+        sleep 0.1
+    done
+}
+
+# Waits for the visible window of process PID and gives it the focus; sets window.
+focus_window() {  # PID
+    window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$1" 2>/dev/null | head -1)
+    [[ -n $window ]] || fail "the program showed no window within 30 s: $(tail -3 "$work/program.log" 2>/dev/null)"
+    timeout 10 xdotool windowactivate --sync "$window" >/dev/null 2>&1 ||
+        timeout 10 xdotool windowfocus --sync "$window" >/dev/null 2>&1 ||
+        fail "could not focus the window"
+}

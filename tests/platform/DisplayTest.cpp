@@ -1,0 +1,119 @@
+// Choosing the window's scale before the toolkit starts: what the toolkit would make of the
+// desktop's settings, and the whole number the layout is shown at instead. The real screens are
+// tried in tests/desktop; these are the combinations no test screen is set up for.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/Display.h"
+
+using namespace platform;
+
+namespace {
+
+struct ScaleCase {
+    const char* name;
+    ScaleSettings settings;
+    std::optional<double> scale;
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DesktopScaleTest : public testing::TestWithParam<ScaleCase> {};
+
+TEST_P(DesktopScaleTest, IsWhatTheToolkitWouldUse) {
+    const std::optional<double> got = DesktopScale(GetParam().settings);
+    ASSERT_EQ(got.has_value(), GetParam().scale.has_value());
+    if (got) {
+        EXPECT_DOUBLE_EQ(*got, *GetParam().scale);
+    }
+}
+
+ScaleSettings Dpi(int dpi) {
+    ScaleSettings s;
+    s.xftDpi = dpi;
+    return s;
+}
+ScaleSettings With(ScaleSettings s, std::string ScaleSettings::*field, const char* value) {
+    s.*field = value;
+    return s;
+}
+using S = ScaleSettings;
+
+INSTANTIATE_TEST_SUITE_P(
+    , DesktopScaleTest,
+    testing::Values(
+        ScaleCase{"Nothing", S{}, 1.0}, ScaleCase{"Dpi192", Dpi(192), 2.0},
+        ScaleCase{"Dpi144RoundsHalfUp", Dpi(144), 2.0},
+        ScaleCase{"Dpi120RoundsDown", Dpi(120), 1.0},
+        ScaleCase{"PolicyPassThrough", With(Dpi(144), &S::roundingPolicy, "PassThrough"), 1.5},
+        ScaleCase{"PolicyRoundPreferFloor", With(Dpi(144), &S::roundingPolicy, "RoundPreferFloor"),
+                  1.0},
+        ScaleCase{"PolicyFloor", With(Dpi(280), &S::roundingPolicy, "Floor"), 2.0},
+        ScaleCase{"PolicyCeil", With(Dpi(100), &S::roundingPolicy, "Ceil"), 2.0},
+        ScaleCase{"FontDpiOverXft", With(Dpi(96), &S::fontDpi, "192"), 2.0},
+        ScaleCase{"GlobalTimesScreen", With(Dpi(192), &S::scaleFactor, "1.5"), 3.0},
+        ScaleCase{"HighDpiOff", With(Dpi(192), &S::enableHighDpi, "0"), 1.0},
+        ScaleCase{"HighDpiOffKeepsGlobal",
+                  With(With(Dpi(192), &S::enableHighDpi, "0"), &S::scaleFactor, "2"), 2.0},
+        ScaleCase{"ListedBeatsDpi", With(Dpi(192), &S::screenScaleFactors, "3"), 3.0},
+        ScaleCase{"ListedFirstIsPrimary", With(S{}, &S::screenScaleFactors, "2;1"), 2.0},
+        ScaleCase{
+            "ListedByName",
+            With(With(S{}, &S::screenScaleFactors, "HDMI-1=3;eDP-1=2"), &S::screenName, "eDP-1"),
+            2.0},
+        ScaleCase{"ListedOtherNameOnly",
+                  With(With(Dpi(192), &S::screenScaleFactors, "HDMI-1=3"), &S::screenName, "eDP-1"),
+                  2.0},
+        ScaleCase{"GarbageGlobalIgnored", With(S{}, &S::scaleFactor, "two"), 1.0},
+        ScaleCase{"PhysicalDpiUnknown", With(Dpi(192), &S::usePhysicalDpi, "1"), std::nullopt}),
+    [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
+
+struct FitCase {
+    const char* name;
+    double desktop;
+    int width, height;
+    std::optional<int> forced;
+};
+
+void PrintTo(const FitCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class WholeScaleTest : public testing::TestWithParam<FitCase> {};
+
+TEST_P(WholeScaleTest, IsTheLargestThatFits) {
+    EXPECT_EQ(WholeScaleToForce(GetParam().desktop, GetParam().width, GetParam().height),
+              GetParam().forced);
+}
+
+INSTANTIATE_TEST_SUITE_P(, WholeScaleTest,
+                         testing::Values(FitCase{"OneStays", 1.0, 1280, 800, std::nullopt},
+                                         FitCase{"TwoFitsAndStays", 2.0, 1600, 1220, std::nullopt},
+                                         FitCase{"TwoOneRowShort", 2.0, 1600, 1219, 1},
+                                         FitCase{"TwoOneColumnShort", 2.0, 1599, 1220, 1},
+                                         FitCase{"TwoOnSmallScreen", 2.0, 1280, 800, 1},
+                                         FitCase{"ThreeDownToTwo", 3.0, 2560, 1600, 2},
+                                         FitCase{"FractionDownToWhole", 1.5, 1920, 1080, 1},
+                                         FitCase{"FractionAboveTwo", 2.5, 3840, 2160, 2},
+                                         FitCase{"NothingFitsGivesOne", 2.0, 640, 480, 1},
+                                         FitCase{"OneTooBigStaysOne", 1.0, 640, 480, std::nullopt},
+                                         FitCase{"BelowOneStays", 0.5, 1280, 800, std::nullopt}),
+                         [](const testing::TestParamInfo<FitCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(XftDpiTest, ReadsTheValueAmongOtherResources) {
+    EXPECT_EQ(XftDpi("Xft.antialias:\t1\nXft.dpi:\t192\nXft.hinting:\t1\n"), 192);
+    // What the toolkit would not take either: a space for the tab, a fraction.
+    EXPECT_EQ(XftDpi("Xft.dpi: 144"), 0);
+    EXPECT_EQ(XftDpi("Xft.dpi:\t96.4\n"), 0);
+    EXPECT_EQ(XftDpi("Xft.antialias:\t1\n"), 0);
+    EXPECT_EQ(XftDpi("*Xft.dpi:\t192\n"), 0);  // not the key the toolkit reads
+    EXPECT_EQ(XftDpi(""), 0);
+}
+
+}  // namespace
