@@ -246,8 +246,8 @@ bool HaveWaylandPlugin() {
     return false;
 }
 
-void Say(const std::string& what) {
-    std::fprintf(stderr, "lobwerk: %s; %s\n", what.c_str(), kHowToStart);
+void Say(const std::string& what, const std::string& how = kHowToStart) {
+    std::fprintf(stderr, "lobwerk: %s; %s\n", what.c_str(), how.c_str());
 }
 
 // Hands the chosen scale to the toolkit: its own per-screen factors are switched off so that
@@ -285,6 +285,7 @@ bool PrepareDisplay() {
     const std::string x = Env("DISPLAY");
     const std::string wayland = Env("WAYLAND_DISPLAY");
     std::vector<std::string> failures;
+    std::string how = kHowToStart;
     if (wantX && !x.empty()) {
         ScreenFacts facts;
         switch (TryX(facts)) {
@@ -309,9 +310,9 @@ bool PrepareDisplay() {
             setenv("QT_QPA_PLATFORM", "wayland", 1);
             return true;
         } else {
-            failures.push_back(
-                "the Wayland display " + wayland +
-                " answers, but the toolkit's Wayland plugin (qt6-wayland) is missing");
+            failures.push_back("the Wayland display " + wayland +
+                               " answers, but the toolkit's Wayland plugin is missing");
+            how = "install qt6-wayland, or start lobwerk where an X display answers";
         }
     }
     if (failures.empty()) {
@@ -325,7 +326,7 @@ bool PrepareDisplay() {
     }
     std::string text = failures[0];
     for (std::size_t i = 1; i < failures.size(); ++i) text += ", and " + failures[i];
-    Say(text);
+    Say(text, how);
     return false;
 }
 

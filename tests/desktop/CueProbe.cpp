@@ -1,5 +1,5 @@
-// Tells whether SDL's disk audio driver has written a cue file's samples in full: the program
-// played that very file, not its fallback sound.
+// Tells whether the first sound SDL's disk audio driver has written is a cue file's samples in
+// full: the program played that very file, not its fallback sound, and nothing came before it.
 //
 //   cue_probe OUTPUT.raw CUE.WAV     exit 0 once heard (waits up to 20 s), 1 if not
 #include <cstdio>

@@ -7,10 +7,13 @@
 #
 # CASE: unset (neither DISPLAY nor WAYLAND_DISPLAY), refused (DISPLAY names a display nobody
 # serves), silent (an X server that has stopped answering), wayland (WAYLAND_DISPLAY names no
-# socket), forced-xcb (QT_QPA_PLATFORM=xcb, DISPLAY unset), offscreen (QT_QPA_PLATFORM=offscreen).
+# socket), wayland-without-plugin (a socket answers, but the toolkit has no Wayland plugin),
+# forced-xcb (QT_QPA_PLATFORM=xcb, DISPLAY unset), offscreen (QT_QPA_PLATFORM=offscreen).
+#
+#   no_display.sh CASE PROGRAM [LISTEN_SOCKET]
 source "$(dirname "$0")/session.sh"
 
-case_=${1:?case} program=${2:?program}
+case_=${1:?case} program=${2:?program} listener=${3:-}
 vars=(-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
 case $case_ in
 unset) ;;
@@ -26,6 +29,16 @@ silent)
     vars+=(DISPLAY="$DISPLAY")
     ;;
 wayland) vars+=(XDG_RUNTIME_DIR="$work" WAYLAND_DISPLAY=wayland-nobody) ;;
+wayland-without-plugin)
+    if compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland*" >/dev/null; then
+        say "SKIP: the toolkit's Wayland plugin is installed here"
+        exit 77
+    fi
+    "$listener" "$work/wayland-test" &
+    started+=($!)
+    until [[ -S $work/wayland-test ]]; do sleep 0.05; done
+    vars+=(XDG_RUNTIME_DIR="$work" WAYLAND_DISPLAY=wayland-test)
+    ;;
 forced-xcb) vars+=(QT_QPA_PLATFORM=xcb) ;;
 offscreen) vars+=(QT_QPA_PLATFORM=offscreen) ;;
 *) fail "unknown case $case_" ;;
@@ -49,8 +62,9 @@ fi
 expect_eq "exit status" "$status" 1
 expect_eq "lines on standard error" "$(wc -l <"$work/err")" 1
 line=$(cat "$work/err")
-[[ $line == "lobwerk: "*"; start lobwerk from a graphical desktop session" ]] ||
-    fail "the line does not say what is wrong and how to start: $line"
+how="start lobwerk from a graphical desktop session"
+[[ $case_ == wayland-without-plugin ]] && how="install qt6-wayland, or start lobwerk where an X display answers"
+[[ $line == "lobwerk: "*"; $how" ]] || fail "the line does not say what is wrong and '$how': $line"
 say "ok: $line"
 expect_eq "bytes on standard output" "$(wc -c <"$work/out")" 0
 [[ ! -e $audio ]] || fail "the sound device was opened"
