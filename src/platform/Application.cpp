@@ -3,9 +3,13 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include "platform/SessionBus.h"
+
 namespace platform {
 
 Application::Application(int& argc, char** argv) {
+    // Before the toolkit starts its first thread.
+    DeclareNoSessionBusUnlessOneRuns();
     // On a HiDPI screen the layout is scaled by whole pixels, never by fractions.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);

@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+
 #if defined(__linux__)
 #include <dlfcn.h>
 #endif
@@ -193,6 +197,15 @@ SoundDevice& RealSoundDevice() {
 }
 
 void StartRealSoundDevice() {
+    // Under the toolkit the device opens once the event loop runs: by then the window is up and
+    // the toolkit has done its own start-up work, the session-bus look-up among it, which the
+    // audio library's start repeats and must not run at the same time from another thread.
+    // A cue asked for earlier still opens the device at once.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app != nullptr && app->thread() == QThread::currentThread()) {
+        QTimer::singleShot(0, app, [] { TheSdlSoundDevice().Start(); });
+        return;
+    }
     TheSdlSoundDevice().Start();
 }
 
