@@ -87,14 +87,18 @@ private:
 
     void Run() {
         const bool open = Open();
-        std::unique_lock lock(mutex_);
         if (!open) {
+            // SDL keeps an error text per thread that asked it something; a thread of ours must
+            // hand it back itself before it ends.
+            SDL_TLSCleanup();
+            std::lock_guard lock(mutex_);
             // Remembered for good: a machine without sound stays silent instead of trying again
             // on every cue.
             failed_ = true;
             pending_.reset();
             return;
         }
+        std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [this] { return pending_.has_value(); });
             const std::string path = std::move(*pending_);
