@@ -1,6 +1,11 @@
 #include "platform/SoundLookup.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -50,26 +55,60 @@ std::optional<std::string> FindSoundFile(const std::string& path) {
     return best->string();
 }
 
-std::vector<std::string> ThemeAlertCandidates(const std::string& xdgDataDirs) {
-    const std::string dirs = xdgDataDirs.empty() ? "/usr/local/share:/usr/share" : xdgDataDirs;
-    static const char* const kNames[] = {"dialog-warning.oga", "bell.oga"};
+std::optional<std::vector<std::uint8_t>> ReadSoundFile(const std::string& path, std::size_t limit) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::vector<std::uint8_t>> contents;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        std::vector<std::uint8_t> bytes;
+        bytes.reserve(std::min(static_cast<std::size_t>(info.st_size), limit + 1));
+        std::uint8_t chunk[1 << 16];
+        // Reading stops one byte past the limit: enough to see that the file has grown beyond it.
+        while (bytes.size() <= limit) {
+            const std::size_t want = std::min(sizeof chunk, limit + 1 - bytes.size());
+            const ssize_t got = ::read(fd, chunk, want);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            bytes.insert(bytes.end(), chunk, chunk + got);
+        }
+        if (bytes.size() <= limit) contents = std::move(bytes);
+    }
+    ::close(fd);
+    return contents;
+}
 
+std::vector<std::string> DataFolders(const char* dataHome, const char* home, const char* dataDirs) {
     std::vector<std::string> folders;
+    auto add = [&folders](std::string folder) {
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        if (!folder.empty() && folder.front() == '/') folders.push_back(std::move(folder));
+    };
+    if (dataHome != nullptr && *dataHome == '/') {
+        add(dataHome);
+    } else if (home != nullptr && *home == '/') {
+        add(std::string(home) + "/.local/share");
+    }
+
+    const std::string dirs =
+        (dataDirs == nullptr || *dataDirs == '\0') ? "/usr/local/share:/usr/share" : dataDirs;
     std::size_t start = 0;
     while (start <= dirs.size()) {
         std::size_t end = dirs.find(':', start);
         if (end == std::string::npos) end = dirs.size();
-        std::string folder = dirs.substr(start, end - start);
-        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-        if (!folder.empty()) folders.push_back(folder);
+        add(dirs.substr(start, end - start));
         start = end + 1;
     }
+    return folders;
+}
 
+std::vector<std::string> ThemeAlertCandidates(const std::vector<std::string>& dataFolders) {
+    static const char* const kNames[] = {"dialog-warning.oga", "bell.oga"};
     // The warning is the better match for "that cue is missing", so it is looked for in every
     // folder before the plain bell.
     std::vector<std::string> candidates;
     for (const char* name : kNames) {
-        for (const std::string& folder : folders) {
+        for (const std::string& folder : dataFolders) {
             candidates.push_back(folder + "/sounds/freedesktop/stereo/" + name);
         }
     }

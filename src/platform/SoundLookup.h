@@ -1,6 +1,8 @@
 #pragma once
 // Finding the files the sound device plays: the cue asked for, and the desktop's alert sound.
 // Plain file-system work, kept apart from the mixer so it can be checked without audio.
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,9 +15,25 @@ namespace platform {
 // entries the first in byte order wins, so the choice does not depend on the directory order.
 std::optional<std::string> FindSoundFile(const std::string& path);
 
-// Where the desktop sound theme keeps its alert sounds, most fitting first, for the data folders
-// named by `xdgDataDirs` (a colon-separated list as in XDG_DATA_DIRS; empty means the usual
-// /usr/local/share:/usr/share). The files need not exist.
-std::vector<std::string> ThemeAlertCandidates(const std::string& xdgDataDirs);
+// The largest cue file played. A wave file of a few seconds is well under a megabyte; anything
+// near this is no cue, and reading it would stall every cue after it.
+constexpr std::size_t kMaxSoundFileBytes = 16u << 20;
+
+// The whole contents of the regular file at `path`, if it holds at most `limit` bytes. The file
+// is checked and read through one descriptor, opened without waiting: a pipe, a device or a
+// folder put in its place gives nothing at once, and a file that grows after the check is still
+// read no further than one byte past the limit.
+std::optional<std::vector<std::uint8_t>> ReadSoundFile(const std::string& path,
+                                                       std::size_t limit = kMaxSoundFileBytes);
+
+// The data folders of the base-directory rules, most personal first: `dataHome` (XDG_DATA_HOME;
+// `home`/.local/share when unset), then the colon-separated `dataDirs` (XDG_DATA_DIRS;
+// /usr/local/share:/usr/share when unset or empty). Relative entries are ignored, as the rules
+// ask: they would name folders under whatever the current directory happens to be.
+std::vector<std::string> DataFolders(const char* dataHome, const char* home, const char* dataDirs);
+
+// Where the desktop sound theme keeps its alert sounds in those data folders, most fitting
+// first. The files need not exist.
+std::vector<std::string> ThemeAlertCandidates(const std::vector<std::string>& dataFolders);
 
 }  // namespace platform

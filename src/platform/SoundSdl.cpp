@@ -139,21 +139,30 @@ private:
     // costs one look into its folder per cue, and a file put in place later is then found.
     Mix_Chunk* Load(const std::string& path) {
         if (const auto found = cache_.find(path); found != cache_.end()) return found->second;
-        const std::optional<std::string> file = FindSoundFile(path);
-        if (!file) return nullptr;
-        Mix_Chunk* chunk = Mix_LoadWAV(file->c_str());
+        Mix_Chunk* chunk = Decode(path);
         if (chunk != nullptr) cache_.emplace(path, chunk);
         return chunk;
+    }
+
+    // The file is read whole into memory through one descriptor first and decoded from there, so
+    // that what is decoded is what was checked, and nothing can make the decoder wait.
+    static Mix_Chunk* Decode(const std::string& path) {
+        const std::optional<std::string> file = FindSoundFile(path);
+        if (!file) return nullptr;
+        const std::optional<std::vector<std::uint8_t>> bytes = ReadSoundFile(*file);
+        if (!bytes || bytes->empty()) return nullptr;
+        SDL_RWops* memory = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+        if (memory == nullptr) return nullptr;
+        return Mix_LoadWAV_RW(memory, 1);  // the chunk holds its own samples, not the file's bytes
     }
 
     Mix_Chunk* Alert() {
         if (alertChosen_) return alert_;
         alertChosen_ = true;
-        const char* dataDirs = std::getenv("XDG_DATA_DIRS");
-        for (const std::string& candidate : ThemeAlertCandidates(dataDirs ? dataDirs : "")) {
-            const std::optional<std::string> file = FindSoundFile(candidate);
-            if (!file) continue;
-            alert_ = Mix_LoadWAV(file->c_str());
+        const std::vector<std::string> folders = DataFolders(
+            std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), std::getenv("XDG_DATA_DIRS"));
+        for (const std::string& candidate : ThemeAlertCandidates(folders)) {
+            alert_ = Decode(candidate);
             if (alert_ != nullptr) return alert_;
         }
         alert_ = BuiltInTone();

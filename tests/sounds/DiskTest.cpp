@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -150,7 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
                           soundgen::EncodeWave(Steady(1, 1.0), kRate);
                       Write(cue, std::string(wave.begin(), wave.begin() + 30));
                   }},
-        BrokenCue{"Folder", [](const fs::path& cue) { fs::create_directory(cue); }}),
+        BrokenCue{"Folder", [](const fs::path& cue) { fs::create_directory(cue); }},
+        BrokenCue{"Pipe", [](const fs::path& cue) { ::mkfifo(cue.c_str(), 0600); }},
+        // A well-formed wave file of some three minutes: too large to be a cue.
+        BrokenCue{"TooLarge",
+                  [](const fs::path& cue) { WriteFixture(cue.string(), Steady(3000, 200.0)); }}),
     [](const testing::TestParamInfo<BrokenCue>& info) { return std::string(info.param.name); });
 
 }  // namespace
@@ -168,6 +173,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     UseDiskDriver(scratch / "output.raw", theme);
+    // Relative data folders, each holding a decoy alert, come first; the rules say to ignore
+    // them, as they name whatever lies under the current directory.
+    for (const char* decoy : {"relative-home", "relative-dirs"}) {
+        fs::create_directories(scratch / decoy / "sounds/freedesktop/stereo");
+        if (!soundgen::WriteWave(
+                (scratch / decoy / "sounds/freedesktop/stereo/dialog-warning.oga").string(),
+                Steady(9000, 0.2), kRate)) {
+            return 1;
+        }
+    }
+    fs::current_path(scratch);
+    setenv("XDG_DATA_HOME", "relative-home", 1);
+    setenv("XDG_DATA_DIRS", ("relative-dirs:" + theme.string()).c_str(), 1);
     sigaction(SIGINT, nullptr, &sigintAtStart);
 
     const int result = RUN_ALL_TESTS();

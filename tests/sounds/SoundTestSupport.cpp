@@ -127,6 +127,7 @@ std::filesystem::path FreshScratchFolder(const std::string& purpose) {
 }
 
 void UseDiskDriver(const std::filesystem::path& output, const std::filesystem::path& dataFolder) {
+    setenv("XDG_DATA_HOME", dataFolder.c_str(), 1);
     setenv("XDG_DATA_DIRS", dataFolder.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);

@@ -31,7 +31,8 @@ std::filesystem::path FreshScratchFolder(const std::string& purpose);
 
 // Sends the real device's output through SDL's disk driver into `output` (a file or a named
 // pipe), about ten times faster than real time, and makes `dataFolder` the only place to look for
-// the desktop's alert sound. Must come before the device opens.
+// the desktop's alert sound (as the personal data folder and the only system one). Must come
+// before the device opens.
 void UseDiskDriver(const std::filesystem::path& output, const std::filesystem::path& dataFolder);
 
 // The rate the real device is opened at, and the rate of every fixture.
