@@ -1,14 +1,30 @@
 # The two commands of the README. Each one installs what is missing first.
-.PHONY: run test build configure bootstrap bench package clean
+.PHONY: run test test-asan soak build build-asan configure configure-asan bootstrap bench package clean
 
 BUILD_DIR := build
+ASAN_DIR := build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# The soak's monkey tries a new seed on every run unless one is given; it prints the seed.
+LOBWERK_MONKEY_SEED ?= $(shell date +%s)
 
 run: build
 	./$(BUILD_DIR)/bin/lobwerk
 
-test: build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+# The whole suite, then the same suite built with the address and undefined-behaviour sanitizers.
+test: build build-asan
+	ctest --preset default -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+test-asan: build-asan
+	ctest --preset asan -j $(JOBS)
+
+# The long runs: 100,000 monkey events, 1,000 games in one process, and the unit suites under
+# valgrind.
+soak: build
+	LOBWERK_MONKEY_SEED=$(LOBWERK_MONKEY_SEED) LOBWERK_MONKEY_EVENTS=100000 \
+	  ./$(BUILD_DIR)/tests/monkey/test_monkey --gtest_filter='MonkeyTest.*'
+	LOBWERK_LONG_RUN_GAMES=1000 ./$(BUILD_DIR)/tests/monkey/test_monkey --gtest_filter='LongRun.*'
+	tests/valgrind.sh $(BUILD_DIR) tests/sanitizers.supp
 
 bench: build
 	./$(BUILD_DIR)/bench/lobwerk_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -20,11 +36,17 @@ package: build
 build: configure
 	cmake --build --preset default -j $(JOBS)
 
+build-asan: configure-asan
+	cmake --build --preset asan -j $(JOBS)
+
 configure: bootstrap
 	@test -f $(BUILD_DIR)/build.ninja || cmake --preset default
+
+configure-asan: bootstrap
+	@test -f $(ASAN_DIR)/build.ninja || cmake --preset asan
 
 bootstrap:
 	@scripts/bootstrap
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR)
