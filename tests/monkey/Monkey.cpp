@@ -110,6 +110,7 @@ void Monkey::Step() {
     const int blueBefore = Score(form_.lblBlueScore);
     const std::size_t cuesBefore = sound_.Cues().size();
     const long epochBefore = rebuilds_;
+    described_[depth_] = "nothing";
 
     Act();
 
@@ -128,7 +129,7 @@ void Monkey::Step() {
                       << " with " << blueHits << " blue and " << redHits << " red destructions";
     }
     if (rebuilds_ != epochBefore) groundEpoch_ = -1;  // the ground may have been built anew
-    Check(last_);
+    Check(described_[depth_] + ", " + std::to_string(depth_ - 1) + " pumps deep");
     --depth_;
 }
 
@@ -195,7 +196,7 @@ void Monkey::Act() {
     if (roll < 40) {
         // Flight ticks, the most frequent event of a game.
         const int ticks = std::uniform_int_distribution<int>(1, 20)(rng_);
-        last_ = "ticks";
+        described_[depth_] = "ticks";
         // Each tick run by hand moves the timer's next real tick one period on; starting the
         // period afresh keeps that within reach of the toolkit's timer.
         form_.tmTimer.SetInterval(kNoRealTicks);
@@ -203,16 +204,16 @@ void Monkey::Act() {
     } else if (roll < 62) {
         static const int kAimKeys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
         const int key = kAimKeys[std::uniform_int_distribution<int>(0, 3)(rng_)];
-        last_ = "aim key " + std::to_string(key);
+        described_[depth_] = "aim key " + std::to_string(key);
         PressKey(key, Qt::NoModifier);
     } else if (roll < 68) {
         if (!mayBuild && form_.cmdFire.Caption() == "RESET") return;
-        last_ = "space";
+        described_[depth_] = "space";
         ++rebuilds_;
         PressKey(Qt::Key_Space, Qt::NoModifier);
     } else if (roll < 73) {
         platform::Control* c = focusable[std::uniform_int_distribution<int>(0, 4)(rng_)];
-        last_ = "focus " + c->Name();
+        described_[depth_] = "focus " + c->Name();
         c->Widget()->setFocus(Qt::TabFocusReason);
     } else if (roll < 82) {
         platform::Control* c = std::bernoulli_distribution(0.5)(rng_)
@@ -223,7 +224,7 @@ void Monkey::Act() {
             if (!mayBuild && form_.cmdFire.Caption() == "RESET") return;
             ++rebuilds_;
         }
-        last_ = "mouse on " + c->Name();
+        described_[depth_] = "mouse on " + c->Name();
         ClickOrDrag(*c);
     } else if (roll < 92) {
         // The menu's shortcuts, from whichever control has the focus.
@@ -241,7 +242,7 @@ void Monkey::Act() {
         const Shortcut& s = kKeys[std::uniform_int_distribution<int>(0, 7)(rng_)];
         if (s.key == Qt::Key_F2 && !mayBuild) return;
         if (s.builds) ++rebuilds_;
-        last_ = "shortcut " + std::to_string(s.key);
+        described_[depth_] = "shortcut " + std::to_string(s.key);
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
                                                     : static_cast<QWidget*>(form_.Window()),
                         static_cast<Qt::Key>(s.key), static_cast<Qt::KeyboardModifiers>(s.mods));
@@ -252,11 +253,11 @@ void Monkey::Act() {
         const std::string name = item;
         if (name == "mnuGameNew" && !mayBuild) return;
         if (name == "mnuGameNew" || name == "mnuGameEnd") ++rebuilds_;
-        last_ = "menu " + name;
+        described_[depth_] = "menu " + name;
         form_.ChooseMenuItem(name);
     } else {
         // Time passes: the next game's seed and the waits see it.
-        last_ = "time passes";
+        described_[depth_] = "time passes";
         clock_.seconds += std::uniform_real_distribution<double>(0.0, 90.0)(rng_);
         if (clock_.seconds >= 86400.0) clock_.seconds -= 86400.0;
     }

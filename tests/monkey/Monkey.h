@@ -57,7 +57,7 @@ private:
     int deepest_ = 0;
     long rebuilds_ = 0;  // commands that may have built a game or cleared the field
     long destructions_ = 0;
-    std::string last_;  // the last event sent, for the failure message
+    std::string described_[8];  // the event sent at each depth, for the failure message
 
     std::set<platform::Colour> allowed_;
     std::vector<std::uint8_t> ground_;  // where the field was ground green at the last check
