@@ -22,8 +22,9 @@ SoundDevice& CurrentSoundDevice();
 // Replaces the device (tests swap in a recorder); nullptr brings back the real one.
 void SetSoundDevice(SoundDevice* device);
 
-// Starts the real device early, off the user-interface thread, so that the first cue does not
-// wait for the audio system. Safe to call more than once; never blocks for long.
+// Has the real device open in the background, off the user-interface thread, so that the first
+// cue does not wait for the audio system: under the toolkit once its event loop runs (start-up
+// pays nothing for sound), elsewhere at once. Safe to call more than once; never blocks.
 void PrepareSound();
 
 // The path separator of this platform, appended after a folder.

@@ -8,7 +8,8 @@ namespace platform {
 // worker thread can never outlive it, however the program ends.
 SoundDevice& RealSoundDevice();
 
-// Starts the worker that opens the audio device, if it is not running yet; returns at once.
+// Starts the worker that opens the audio device, if it is not running yet (under the toolkit,
+// once its event loop runs); returns at once.
 void StartRealSoundDevice();
 
 }  // namespace platform
