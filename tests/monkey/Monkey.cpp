@@ -108,17 +108,17 @@ void Monkey::Step() {
 
     const int redBefore = Score(form_.lblRedScore);
     const int blueBefore = Score(form_.lblBlueScore);
-    const std::size_t cuesBefore = sound_.Cues().size();
-    const long epochBefore = rebuilds_;
+    const std::size_t cuesBefore = sound_.Paths().size();
+    const long epochBefore = Epoch();
     described_[depth_] = "nothing";
 
     Act();
 
-    const std::vector<std::string> cues = sound_.Cues();
+    const std::vector<std::string> cues = sound_.Paths();
     long redHits = 0, blueHits = 0;
     for (std::size_t i = cuesBefore; i < cues.size(); ++i) {
-        redHits += cues[i] == "REDHIT";
-        blueHits += cues[i] == "BLUEHIT";
+        redHits += cues[i] == SoundDir + "REDHIT.WAV";
+        blueHits += cues[i] == SoundDir + "BLUEHIT.WAV";
     }
     if (depth_ == 1) destructions_ += redHits + blueHits;
     // Red scores when Blue's tank is destroyed, one point a destruction.
@@ -128,7 +128,7 @@ void Monkey::Step() {
                       << form_.lblRedScore.Caption() << ":" << form_.lblBlueScore.Caption()
                       << " with " << blueHits << " blue and " << redHits << " red destructions";
     }
-    if (rebuilds_ != epochBefore) groundEpoch_ = -1;  // the ground may have been built anew
+    if (Epoch() != epochBefore) groundEpoch_ = -1;  // the ground may have been built anew
     Check(described_[depth_] + ", " + std::to_string(depth_ - 1) + " pumps deep");
     --depth_;
 }
@@ -209,7 +209,6 @@ void Monkey::Act() {
     } else if (roll < 68) {
         if (!mayBuild && form_.cmdFire.Caption() == "RESET") return;
         described_[depth_] = "space";
-        ++rebuilds_;
         PressKey(Qt::Key_Space, Qt::NoModifier);
     } else if (roll < 73) {
         platform::Control* c = focusable[std::uniform_int_distribution<int>(0, 4)(rng_)];
@@ -220,10 +219,7 @@ void Monkey::Act() {
                                    ? static_cast<platform::Control*>(&form_.scrAngle)
                                    : static_cast<platform::Control*>(&form_.scrPower);
         if (std::bernoulli_distribution(0.15)(rng_)) c = &form_.cmdFire;
-        if (c == &form_.cmdFire) {
-            if (!mayBuild && form_.cmdFire.Caption() == "RESET") return;
-            ++rebuilds_;
-        }
+        if (c == &form_.cmdFire && !mayBuild && form_.cmdFire.Caption() == "RESET") return;
         described_[depth_] = "mouse on " + c->Name();
         ClickOrDrag(*c);
     } else if (roll < 92) {
@@ -231,17 +227,17 @@ void Monkey::Act() {
         struct Shortcut {
             int key;
             int mods;
-            bool builds;
+            bool clears;
         };
         static const Shortcut kKeys[] = {
             {Qt::Key_F2, Qt::NoModifier, true},   {Qt::Key_F3, Qt::NoModifier, false},
             {Qt::Key_F5, Qt::NoModifier, true},   {Qt::Key_F8, Qt::NoModifier, false},
             {Qt::Key_F12, Qt::NoModifier, false}, {Qt::Key_C, Qt::ControlModifier, false},
-            {Qt::Key_Tab, Qt::NoModifier, false}, {Qt::Key_Return, Qt::NoModifier, true},
+            {Qt::Key_Tab, Qt::NoModifier, false}, {Qt::Key_Return, Qt::NoModifier, false},
         };
         const Shortcut& s = kKeys[std::uniform_int_distribution<int>(0, 7)(rng_)];
         if (s.key == Qt::Key_F2 && !mayBuild) return;
-        if (s.builds) ++rebuilds_;
+        if (s.clears) ++clears_;
         described_[depth_] = "shortcut " + std::to_string(s.key);
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
                                                     : static_cast<QWidget*>(form_.Window()),
@@ -252,7 +248,7 @@ void Monkey::Act() {
         const char* item = kItems[std::uniform_int_distribution<int>(0, 4)(rng_)];
         const std::string name = item;
         if (name == "mnuGameNew" && !mayBuild) return;
-        if (name == "mnuGameNew" || name == "mnuGameEnd") ++rebuilds_;
+        if (name == "mnuGameEnd") ++clears_;
         described_[depth_] = "menu " + name;
         form_.ChooseMenuItem(name);
     } else {
@@ -268,7 +264,7 @@ void Monkey::Baseline() {
     ground_.assign(field.pixels.size(), 0);
     for (std::size_t i = 0; i < field.pixels.size(); ++i)
         ground_[i] = field.pixels[i] == kGroundGreen;
-    groundEpoch_ = rebuilds_;
+    groundEpoch_ = Epoch();
 }
 
 void Monkey::Check(const std::string& what) {
@@ -301,7 +297,7 @@ void Monkey::Check(const std::string& what) {
 
     const platform::Picture field = form_.pctField.Snapshot();
     ASSERT_EQ(field.pixels.size(), ground_.size()) << after;
-    const bool sameGame = groundEpoch_ == rebuilds_;
+    const bool sameGame = groundEpoch_ == Epoch();
     for (std::size_t i = 0; i < field.pixels.size(); ++i) {
         const platform::Colour c = field.pixels[i];
         if (c != kSkyCyan && c != kGroundGreen && !allowed_.count(c)) {
@@ -316,7 +312,7 @@ void Monkey::Check(const std::string& what) {
         }
         ground_[i] = green;
     }
-    groundEpoch_ = rebuilds_;
+    groundEpoch_ = Epoch();
 }
 
 }  // namespace monkey

@@ -35,7 +35,7 @@ public:
     void Run(long events);
 
     long Events() const { return events_; }
-    long Games() const { return rebuilds_; }
+    long Games() const { return form_.FieldsBuilt; }
     long Destructions() const { return destructions_; }
     int DeepestNesting() const { return deepest_; }
 
@@ -55,7 +55,9 @@ private:
     long limit_ = 0;
     int depth_ = 0;
     int deepest_ = 0;
-    long rebuilds_ = 0;  // commands that may have built a game or cleared the field
+    long clears_ = 0;  // End Game commands sent: each brings the bare landscape back
+    // Changes whenever the ground may have been drawn anew: a field built, or the field cleared.
+    long Epoch() const { return form_.FieldsBuilt + clears_; }
     long destructions_ = 0;
     std::string described_[8];  // the event sent at each depth, for the failure message
 
