@@ -66,7 +66,16 @@ start_wm() {
 # Waits for the visible window of process PID and gives it the focus; sets window.
 focus_window() {  # PID
     window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$1" 2>/dev/null | head -1)
-    [[ -n $window ]] || fail "the program showed no window within 30 s: $(tail -3 "$work/program.log" 2>/dev/null)"
+    if [[ -z $window ]]; then
+        if kill -0 "$1" 2>/dev/null; then
+            echo "desktop: still running; its threads:" >&2
+            timeout 60 gdb -batch -p "$1" -ex "thread apply all bt" 2>&1 | grep -E '^(Thread|#)' | head -80 >&2
+        else
+            echo "desktop: the program is gone" >&2
+        fi
+        xdotool search --pid "$1" 2>&1 | head >&2
+        fail "the program showed no window within 30 s: $(tail -3 "$work/program.log" 2>/dev/null)"
+    fi
     timeout 10 xdotool windowactivate --sync "$window" >/dev/null 2>&1 ||
         timeout 10 xdotool windowfocus --sync "$window" >/dev/null 2>&1 ||
         fail "could not focus the window"
