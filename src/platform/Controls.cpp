@@ -187,9 +187,16 @@ void PictureBox::RefreshNow() {
 }
 
 void PictureBox::SetMouseIcon(const MonoCursor& c) {
-    // Qt's bitmap cursor: mask 0 shows the screen, mask 1 paints bitmap 1 black or 0 white.
+    // Qt's bitmap cursor says it the other way round from the classic masks: a set mask bit
+    // paints (a set bitmap bit black, a clear one white), a clear mask bit shows the screen.
+    // Which bit a mono image becomes is decided by its colours, black being the set bit, so
+    // the colour table is given here rather than left to the image's default, which puts
+    // black at index 0 and turns an empty mask into a solid black square.
+    const QList<QRgb> clearThenSet{qRgb(255, 255, 255), qRgb(0, 0, 0)};
     QImage bits(c.width, c.height, QImage::Format_Mono);
     QImage mask(c.width, c.height, QImage::Format_Mono);
+    bits.setColorTable(clearThenSet);
+    mask.setColorTable(clearThenSet);
     bits.fill(0);
     mask.fill(0);
     for (int y = 0; y < c.height; ++y) {
@@ -198,9 +205,9 @@ void PictureBox::SetMouseIcon(const MonoCursor& c) {
             const bool andBit = c.andMask[i], xorBit = c.xorMask[i];
             if (!andBit) {
                 mask.setPixel(x, y, 1);
-                bits.setPixel(x, y, xorBit ? 0 : 1);
+                bits.setPixel(x, y, xorBit ? 0 : 1);  // XOR 1 is white, 0 black
             } else if (xorBit) {
-                mask.setPixel(x, y, 1);  // inverting has no counterpart; show it black
+                mask.setPixel(x, y, 1);  // inverting has no counterpart here; show it black
                 bits.setPixel(x, y, 1);
             }
         }
