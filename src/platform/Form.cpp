@@ -53,13 +53,19 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
 }
 #endif
 
+#ifdef LOBWERK_HAVE_XCB
+// The X connection, or null where the window is not on X11 (the offscreen platform).
+xcb_connection_t* X11Connection() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+#endif
+
 // Keeps the window out of the task bar. Qt has no call for it; on X11 the window manager reads
 // _NET_WM_STATE when the window is mapped, and takes a client message once it is.
 void SkipTaskbar(QWidget* window, bool mapped) {
 #ifdef LOBWERK_HAVE_XCB
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11) return;
-    xcb_connection_t* c = x11->connection();
+    xcb_connection_t* c = X11Connection();
     if (!c) return;
     const xcb_window_t win = static_cast<xcb_window_t>(window->winId());
     const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
@@ -85,6 +91,27 @@ void SkipTaskbar(QWidget* window, bool mapped) {
 #else
     (void)window;
     (void)mapped;
+#endif
+}
+
+// The window has no title text. Qt never leaves a window's name empty: it puts the
+// application's name there instead, so the names are emptied again once Qt has set them.
+void ClearTitle(QWidget* window) {
+#ifdef LOBWERK_HAVE_XCB
+    xcb_connection_t* c = X11Connection();
+    if (!c) return;
+    const xcb_window_t win = static_cast<xcb_window_t>(window->winId());
+    const xcb_atom_t utf8 = Atom(c, "UTF8_STRING");
+    for (const char* name : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"}) {
+        const xcb_atom_t atom = Atom(c, name);
+        if (atom != XCB_ATOM_NONE && utf8 != XCB_ATOM_NONE)
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, atom, utf8, 8, 0, nullptr);
+    }
+    for (xcb_atom_t atom : {XCB_ATOM_WM_NAME, XCB_ATOM_WM_ICON_NAME})
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, atom, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(c);
+#else
+    (void)window;
 #endif
 }
 
@@ -204,6 +231,7 @@ void Form::Show() {
     Load();
     QMainWindow* w = win_->window;
     w->winId();  // the native window must exist before its state can be set
+    ClearTitle(w);
     SkipTaskbar(w, false);
     // Without a window manager a maximise does nothing, so the window starts out covering the
     // available screen already.
