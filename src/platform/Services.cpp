@@ -85,10 +85,17 @@ private:
 class RealMessageBox : public MessageBox {
 public:
     void Show(const std::string& text, const std::string& title) override {
+        QWidget* owner = QApplication::activeWindow();
         QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title),
-                        QString::fromStdString(text), QMessageBox::Ok,
-                        QApplication::activeWindow());
+                        QString::fromStdString(text), QMessageBox::Ok, owner);
         box.exec();
+        // Some window managers hand the focus back to no one when the box closes, least of
+        // all to a window kept out of the task bar, so the window asks for it itself. Once
+        // active again, the toolkit gives the focus back to the control that had it.
+        if (owner) {
+            owner->raise();
+            owner->activateWindow();
+        }
     }
 };
 
