@@ -365,10 +365,54 @@ void CommandButton::Click() {
 // ---------------------------------------------------------------------------------------------
 // Horizontal scroll bar
 
+namespace {
+
+// The keys of the desktop's standard horizontal bar. Qt's scroll bars invert their controls
+// so that Up and Page Up scroll a page back, which also turns Left and Right around on a
+// horizontal bar; the keys are therefore mapped here one by one.
+class BarWidget : public QScrollBar {
+public:
+    explicit BarWidget(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        SliderAction action = SliderNoAction;
+        switch (e->key()) {
+            case Qt::Key_Left:
+            case Qt::Key_Up:
+                action = SliderSingleStepSub;
+                break;
+            case Qt::Key_Right:
+            case Qt::Key_Down:
+                action = SliderSingleStepAdd;
+                break;
+            case Qt::Key_PageUp:
+                action = SliderPageStepSub;
+                break;
+            case Qt::Key_PageDown:
+                action = SliderPageStepAdd;
+                break;
+            case Qt::Key_Home:
+                action = SliderToMinimum;
+                break;
+            case Qt::Key_End:
+                action = SliderToMaximum;
+                break;
+            default:
+                QScrollBar::keyPressEvent(e);
+                return;
+        }
+        triggerAction(action);  // a change of value raises valueChanged, and so Change
+        e->accept();
+    }
+};
+
+}  // namespace
+
 HScrollBar::HScrollBar(Form& form, Surface& container, std::string name, TwipsRect place,
                        ScrollRange range, int value)
     : Control(form, container, std::move(name), place), range_(range) {
-    auto* bar = new QScrollBar(Qt::Horizontal, ParentWidget(form, container));
+    auto* bar = new BarWidget(ParentWidget(form, container));
     {
         // Setting up the bar is not a change of its value.
         const QSignalBlocker quiet(bar);
