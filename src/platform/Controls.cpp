@@ -376,34 +376,20 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
-        SliderAction action = SliderNoAction;
-        switch (e->key()) {
-            case Qt::Key_Left:
-            case Qt::Key_Up:
-                action = SliderSingleStepSub;
-                break;
-            case Qt::Key_Right:
-            case Qt::Key_Down:
-                action = SliderSingleStepAdd;
-                break;
-            case Qt::Key_PageUp:
-                action = SliderPageStepSub;
-                break;
-            case Qt::Key_PageDown:
-                action = SliderPageStepAdd;
-                break;
-            case Qt::Key_Home:
-                action = SliderToMinimum;
-                break;
-            case Qt::Key_End:
-                action = SliderToMaximum;
-                break;
-            default:
-                QScrollBar::keyPressEvent(e);
+        static const std::pair<int, SliderAction> kKeys[] = {
+            {Qt::Key_Left, SliderSingleStepSub},  {Qt::Key_Up, SliderSingleStepSub},
+            {Qt::Key_Right, SliderSingleStepAdd}, {Qt::Key_Down, SliderSingleStepAdd},
+            {Qt::Key_PageUp, SliderPageStepSub},  {Qt::Key_PageDown, SliderPageStepAdd},
+            {Qt::Key_Home, SliderToMinimum},      {Qt::Key_End, SliderToMaximum},
+        };
+        for (const auto& [key, action] : kKeys) {
+            if (e->key() == key) {
+                triggerAction(action);  // a change of value raises valueChanged, and so Change
+                e->accept();
                 return;
+            }
         }
-        triggerAction(action);  // a change of value raises valueChanged, and so Change
-        e->accept();
+        QScrollBar::keyPressEvent(e);
     }
 };
 

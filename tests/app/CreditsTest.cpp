@@ -19,9 +19,7 @@ class CreditsTest : public GameFixture {
 protected:
     CreditsTest() {
         platform::SetMessageBox(nullptr);  // the real box
-        form().Show();
-        QApplication::setActiveWindow(form().Window());
-        QApplication::processEvents();
+        ShowActive();
     }
     ~CreditsTest() override { platform::SetMessageBox(&messages); }
 

@@ -17,11 +17,7 @@ namespace {
 
 class ShortcutTest : public GameFixture {
 protected:
-    ShortcutTest() {
-        form().Show();
-        QApplication::setActiveWindow(form().Window());
-        QApplication::processEvents();
-    }
+    ShortcutTest() { ShowActive(); }
     void Focus(platform::Control& c) {
         c.Widget()->setFocus(Qt::OtherFocusReason);
         QApplication::processEvents();

@@ -1,5 +1,8 @@
 #include "support/GameFixture.h"
 
+#include <QApplication>
+#include <QMainWindow>
+
 namespace testing_support {
 
 void ResetModuleState() {
@@ -30,6 +33,12 @@ GameFixture::GameFixture() {
     form_ = std::make_unique<frmTank>();
     form_->Resize(1024, 768);
     form_->Load();
+}
+
+void GameFixture::ShowActive() {
+    form_->Show();
+    QApplication::setActiveWindow(form_->Window());
+    QApplication::processEvents();
 }
 
 GameFixture::~GameFixture() {

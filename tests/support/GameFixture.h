@@ -30,6 +30,8 @@ protected:
     ~GameFixture() override;
 
     frmTank& form() { return *form_; }
+    // Shows the window and makes it the active one, as when it opens on the desktop.
+    void ShowActive();
     // The pixel at (x, y) of the playfield's image.
     platform::Colour Field(int x, int y) const { return form_->pctField.PixelAt(x, y); }
 

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QKeySequence>
-#include <QMainWindow>
 #include <QTest>
 #include <QWidget>
 
@@ -18,9 +17,7 @@ namespace {
 class BarKeysTest : public TankFixture {
 protected:
     BarKeysTest() {
-        form().Show();
-        QApplication::setActiveWindow(form().Window());
-        QApplication::processEvents();
+        ShowActive();
         Landscape(400, 100, 394, 600, 394);
     }
 };
