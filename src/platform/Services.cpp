@@ -48,8 +48,17 @@ public:
             return;
         }
         QEventLoop loop;
-        QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        bool due = false;
+        QTimer::singleShot(ms, Qt::PreciseTimer, &loop, [&] {
+            due = true;
+            loop.quit();
+        });
         loop.exec(QEventLoop::AllEvents);
+        // Only the application's quitting ends the loop before its time: the window has been
+        // closed. From then on every loop returns at once, so the caller's wait would spin a
+        // core to its end, and what follows it would draw on a window no one sees. The
+        // program ends here instead, as it would once Main returned.
+        if (!due) EndProgram();
     }
 };
 
