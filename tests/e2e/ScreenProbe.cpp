@@ -7,9 +7,13 @@
 //   e2e_probe diff IMG1 IMG2 X Y W H          pixels that differ between two captures
 //   e2e_probe diffat IMG X1 Y1 X2 Y2 W H      pixels that differ between two places of a capture
 //   e2e_probe colour IMG X Y                  the pixel as RRGGBB
+//   e2e_probe pointer                         pixels the mouse pointer paints on the screen now
 //
 // CLASS is an exact colour "RRGGBB", or "reddish" / "bluish" for text, whose edges the
 // toolkit blends into the background. Rectangles are clipped at the capture's edges.
+//
+// A screen capture leaves the pointer out, so the pointer is asked of the X server itself: the
+// image of the cursor it shows now, in which every pixel that is not fully transparent paints.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -20,6 +24,11 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#ifdef E2E_HAVE_XFIXES
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+#endif
 
 namespace {
 
@@ -161,10 +170,32 @@ int Locate(const Capture& cap) {
     return 1;
 }
 
+int Pointer() {
+#ifdef E2E_HAVE_XFIXES
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) Usage("cannot open the X display");
+    int event = 0, error = 0;
+    if (!XFixesQueryExtension(display, &event, &error)) Usage("the X server has no XFIXES");
+    XFixesCursorImage* cursor = XFixesGetCursorImage(display);
+    if (!cursor) Usage("the X server gave no cursor image");
+    long painted = 0;
+    for (long i = 0; i < static_cast<long>(cursor->width) * cursor->height; ++i) {
+        if ((cursor->pixels[i] >> 24 & 0xFF) != 0) ++painted;
+    }
+    std::printf("%ld\n", painted);
+    XFree(cursor);
+    XCloseDisplay(display);
+    return 0;
+#else
+    Usage("built without XFIXES (scripts/bootstrap installs libxfixes-dev)");
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) Usage("usage: e2e_probe locate|count|diff|diffat|colour IMG ...");
+    if (argc == 2 && std::string(argv[1]) == "pointer") return Pointer();
+    if (argc < 3) Usage("usage: e2e_probe locate|count|diff|diffat|colour IMG ... | pointer");
     const std::string cmd = argv[1];
     if (cmd == "locate" && argc == 3) return Locate(Load(argv[2]));
     if (cmd == "count" && argc == 8) {

@@ -74,16 +74,28 @@ until timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'wind
     sleep 0.1
 done
 
-SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
-game=$!
-started+=("$game")
+# Starts the program with the given arguments and makes its window the active one; sets game
+# and window.
+start_game() {  # ARGS...
+    SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb "$program" "$@" >>"$work/program.log" 2>&1 &
+    game=$!
+    started+=("$game")
+    window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game" 2>/dev/null | head -1)
+    [[ -n $window ]] || fail "the program showed no window within 30 s: $(tail -3 "$work/program.log")"
+    timeout 10 xdotool windowactivate --sync "$window" >/dev/null 2>&1 ||
+        timeout 10 xdotool windowfocus --sync "$window" >/dev/null 2>&1 ||
+        fail "could not focus the window"
+    say "window $window of process $game is active"
+}
+start_game
 
-window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game" 2>/dev/null | head -1)
-[[ -n $window ]] || fail "the program showed no window within 30 s: $(tail -3 "$work/program.log")"
-timeout 10 xdotool windowactivate --sync "$window" >/dev/null 2>&1 ||
-    timeout 10 xdotool windowfocus --sync "$window" >/dev/null 2>&1 ||
-    fail "could not focus the window"
-say "window $window of process $game is active"
+# No title text; the window's class still names the program.
+names=$(timeout 5 xprop -id "$window" -notype WM_NAME _NET_WM_NAME WM_CLASS 2>/dev/null)
+say "window names: $(tr '\n' ' ' <<<"$names")"
+grep -E '^(WM_NAME|_NET_WM_NAME)' <<<"$names" | grep -q Lobwerk &&
+    fail "the window's name reads Lobwerk: $(grep -E '^(WM_NAME|_NET_WM_NAME)' <<<"$names" | tr '\n' ' ')"
+grep -q '^WM_CLASS = "lobwerk", "Lobwerk"$' <<<"$names" || fail "the window's class does not name the program"
+say "ok: the window has no title, and its class is the program's"
 
 # --- Captures and questions about them. Coordinates are the window's client area. ------------
 
@@ -152,12 +164,14 @@ BLACK=000000 SKY=00FFFF GROUND=00FF00 RED=FF0000 BLUE=0000FF SHELL=FFAF00
 
 # --- At start: a black playfield, red texts, two equal scores. --------------------------------
 
-located() { read -r ox oy < <("$probe" locate "$work/start.ppm" 2>/dev/null) && [[ -n ${oy:-} ]]; }
-poll 20 start located || fail "no black playfield appeared on the screen within 20 s"
+located() {  # NAME
+    read -r ox oy < <("$probe" locate "$work/$1.ppm" 2>/dev/null) && [[ -n ${oy:-} ]]
+}
+poll 20 start located start || fail "no black playfield appeared on the screen within 20 s"
 # The window has painted once; once the window manager has settled it, locate it again on the
 # capture the checks use.
 settle start
-located || fail "the black playfield went away"
+located start || fail "the black playfield went away"
 say "client area at ($ox, $oy) of the screen"
 
 expect "black pixels in the playfield below the coordinate box" \
@@ -195,14 +209,39 @@ sleep 0.7
 capture settings
 expect "pixels changed by F12" "$(differ start settings "${CLIENT[@]}")" -eq 0
 
+# --- Credits: the real box over the window; after Return the keys work without a click. -----
+
+key F8
+box=
+deadline=$((SECONDS + 10))
+until [[ -n $box ]]; do
+    active=$(timeout 5 xdotool getactivewindow 2>/dev/null)
+    [[ -n $active && $active != "$window" ]] && box=$active
+    ((SECONDS < deadline)) || fail "F8 showed no credits box within 10 s"
+    sleep 0.1
+done
+say "ok: the credits box $box is the active window"
+key Return
+deadline=$((SECONDS + 10))
+while timeout 5 xwininfo -id "$box" 2>/dev/null | grep -q IsViewable; do
+    ((SECONDS < deadline)) || fail "Return did not close the credits box within 10 s"
+    sleep 0.1
+done
+deadline=$((SECONDS + 5))
+until [[ $(timeout 5 xdotool getactivewindow 2>/dev/null) == "$window" ]]; do
+    ((SECONDS < deadline)) || fail "the window was not active again 5 s after the credits box closed"
+    sleep 0.1
+done
+say "ok: the window is active again after the credits box"
+
 # --- F2 builds a field: sky above, ground below, red on the left, blue on the right. ----------
 
-field_built() {
-    [[ $(count field $FX $((FY + 40)) $FW 60 $SKY) -eq $((FW * 60)) ]] &&
-        [[ $(count field $FX $((FY + FH - 4)) $FW 4 $GROUND) -eq $((FW * 4)) ]]
+field_built() {  # NAME
+    [[ $(count "$1" $FX $((FY + 40)) $FW 60 $SKY) -eq $((FW * 60)) ]] &&
+        [[ $(count "$1" $FX $((FY + FH - 4)) $FW 4 $GROUND) -eq $((FW * 4)) ]]
 }
 key F2
-poll 15 field field_built || fail "no sky above and ground below in the playfield 15 s after F2"
+poll 15 field field_built field || fail "no sky above and ground below in the playfield 15 s after F2"
 settle field
 say "ok: cyan sky at the top of the playfield, green ground at its bottom"
 # A tank is 16 pixels wide with a barrel reaching 4 past its side; Red stands at most 5 right
@@ -265,8 +304,26 @@ shot_over() {  # NAME: the turn has passed to Blue, or the fire button has turne
 }
 shell_seen() { [[ $(count flying "${FIELD[@]}" $SHELL) -gt 0 ]] || shot_over flying; }
 
+# The pointer rests over the playfield. Captures leave it out; the probe asks the X server
+# what it paints: the arrow before the shot, nothing while the shell flies.
+pointer() { "$probe" pointer || fail "the probe could not read the pointer"; }
+timeout 5 xdotool mousemove $((ox + FX + FW / 2)) $((oy + FY + FH / 2)) ||
+    fail "could not move the pointer over the playfield"
+sleep 0.2
+arrow=$(pointer)
+expect "pixels the pointer paints over the playfield before the shot" "$arrow" -gt 0
+
 t0=$(cpu_ticks) s0=$(now_ns)
 key space
+painted=$(pointer) readings=$painted
+deadline=$((SECONDS + 3))
+until ((painted == 0)) || ((SECONDS >= deadline)); do
+    sleep 0.02
+    painted=$(pointer)
+    [[ " $readings " == *" $painted "* ]] || readings+=" $painted"
+done
+say "pixels the pointer painted from the launch on: $readings"
+expect "pixels the pointer paints over the playfield while the shell flies" "$painted" -eq 0
 poll 5 flying shell_seen || fail "no shell on the field and no end of the shot within 5 s of space"
 shell=$(count flying "${FIELD[@]}" $SHELL)
 if ((shell > 0)); then
@@ -290,6 +347,13 @@ else
     say "ok: the turn passed to Blue: blue text in the status line"
     expect "red text pixels left in the status line" "$(count over "${STAT[@]}" reddish)" -eq 0
 fi
+painted=$(pointer)
+deadline=$((SECONDS + 2))
+until ((painted == arrow)) || ((SECONDS >= deadline)); do
+    sleep 0.05
+    painted=$(pointer)
+done
+expect "pixels the pointer paints over the playfield after the shot, as before it" "$painted" -eq "$arrow"
 
 # --- Ctrl+C ends the program at once, with status 0. ---------------------------------------
 
@@ -303,4 +367,45 @@ wait "$game"
 status=$?
 started=("${started[@]:0:2}")  # the program is gone; only the X server and openbox are left
 expect "exit status after Ctrl+C" "$status" -eq 0
+
+# --- Again, with the toolkit's own options on the command line: they change nothing. --------
+
+start_game -reverse
+poll 20 again located again || fail "no black playfield appeared on the screen within 20 s of the restart"
+settle again
+located again || fail "the black playfield went away"
+expect "screen pixels that differ from the start without arguments (-reverse would mirror it)" \
+    "$("$probe" diff "$work/start.ppm" "$work/again.ppm" 0 0 100000 100000)" -eq 0
+
+# --- Closing the window during the explosion's second ends the program at once. -------------
+
+# Red's opening aim, turned straight up: the shell comes down on Red's own barrel and the
+# explosion shows for a second.
+EXPLOSION=FF8040
+key F2
+poll 15 field2 field_built field2 || fail "no new field 15 s after F2"
+key $(printf 'Left %.0s' {1..30})
+poll 10 upright eval '[[ $(differ field2 upright "${ANG[@]}") -gt 0 ]]' ||
+    fail "the left arrow did not turn Red's barrel"
+settle upright
+explosion() { [[ $(count exploding "${FIELD[@]}" $EXPLOSION) -gt 0 ]]; }
+key space
+poll 8 exploding explosion || fail "no explosion on the field within 8 s of a shot straight up"
+t0=$(cpu_ticks) s0=$(now_ns)
+key alt+F4  # openbox's close: the window gets WM_DELETE_WINDOW, as from its close button
+last=$t0
+deadline=$((SECONDS + 5))
+while { stat=$(<"/proc/$game/stat"); } 2>/dev/null && [[ ${stat##*) } != Z* ]]; do
+    last=$(cpu_ticks) || break
+    ((SECONDS < deadline)) || fail "the program was still running 5 s after its window was closed"
+    sleep 0.02
+done
+s1=$(now_ns)
+say "the program ended $(((s1 - s0) / 1000000)) ms after the close"
+expect "per cent of the explosion's second the program spent on the processor after the close" \
+    $(((last - t0) * 100 / $(getconf CLK_TCK))) -lt 25
+wait "$game"
+status=$?
+started=("${started[@]:0:2}")
+expect "exit status after closing the window" "$status" -eq 0
 say "PASS"
