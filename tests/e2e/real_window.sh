@@ -386,7 +386,7 @@ key F2
 poll 15 field2 field_built field2 || fail "no new field 15 s after F2"
 key $(printf 'Left %.0s' {1..30})
 poll 10 upright eval '[[ $(differ field2 upright "${ANG[@]}") -gt 0 ]]' ||
-    fail "the left arrow did not turn Red's barrel"
+    fail "the left arrows did not move the angle readout"
 settle upright
 explosion() { [[ $(count exploding "${FIELD[@]}" $EXPLOSION) -gt 0 ]]; }
 key space
