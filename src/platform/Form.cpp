@@ -101,14 +101,12 @@ void ClearTitle(QWidget* window) {
     xcb_connection_t* c = X11Connection();
     if (!c) return;
     const xcb_window_t win = static_cast<xcb_window_t>(window->winId());
+    const xcb_atom_t name = Atom(c, "_NET_WM_NAME");
     const xcb_atom_t utf8 = Atom(c, "UTF8_STRING");
-    for (const char* name : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"}) {
-        const xcb_atom_t atom = Atom(c, name);
-        if (atom != XCB_ATOM_NONE && utf8 != XCB_ATOM_NONE)
-            xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, atom, utf8, 8, 0, nullptr);
-    }
-    for (xcb_atom_t atom : {XCB_ATOM_WM_NAME, XCB_ATOM_WM_ICON_NAME})
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, atom, XCB_ATOM_STRING, 8, 0, nullptr);
+    if (name != XCB_ATOM_NONE && utf8 != XCB_ATOM_NONE)
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, name, utf8, 8, 0, nullptr);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0,
+                        nullptr);
     xcb_flush(c);
 #else
     (void)window;
