@@ -53,26 +53,10 @@ trap cleanup EXIT
 
 # --- The X server, the window manager, the program. ---------------------------------------
 
-# Xvfb picks a free display itself and writes its number to the given descriptor.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-started+=($!)
-deadline=$((SECONDS + 20))
-until [[ -s $work/display ]] && grep -q '[0-9]' "$work/display"; do
-    kill -0 "${started[0]}" 2>/dev/null || fail "Xvfb did not start: $(tail -3 "$work/xvfb.log")"
-    ((SECONDS < deadline)) || fail "Xvfb gave no display number within 20 s"
-    sleep 0.1
-done
-DISPLAY=":$(tr -dc '0-9' <"$work/display")"
-export DISPLAY
+source "$(dirname "$0")/../support/xsession.sh"
+start_x 1024x768
 say "X server on $DISPLAY"
-
-openbox >"$work/openbox.log" 2>&1 &
-started+=($!)
-deadline=$((SECONDS + 20))
-until timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    ((SECONDS < deadline)) || fail "openbox did not come up within 20 s: $(tail -3 "$work/openbox.log")"
-    sleep 0.1
-done
+start_wm
 
 # Starts the program with the given arguments and makes its window the active one; sets game
 # and window.
