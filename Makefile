@@ -26,8 +26,12 @@ soak: build
 	LOBWERK_LONG_RUN_GAMES=1000 ./$(BUILD_DIR)/tests/monkey/test_monkey --gtest_filter='LongRun.*'
 	tests/valgrind.sh $(BUILD_DIR) tests/sanitizers.supp
 
+# Each figure beside its anchor: the hot paths in process, then start-up and memory beside a
+# bare window, then the CPU share of the real program under Xvfb.
 bench: build
-	./$(BUILD_DIR)/bench/lobwerk_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	./$(BUILD_DIR)/bench/lobwerk_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_color=false
+	bench/startup.sh $(BUILD_DIR)
+	bench/cpu_share.sh $(BUILD_DIR)
 
 # The Debian package, build/lobwerk_<version>_<arch>.deb.
 package: build

@@ -1,8 +1,14 @@
 // The work the game repeats while it runs: one flight step per timer tick, the tank redraw
-// inside it, building a battlefield, and the ground fill that dominates the build.
+// inside it, building a battlefield, and the ground fill that dominates the build, each with the
+// anchor that bench/main.cpp sets it against.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "Quiet.h"
 #include "app/frmTank.h"
@@ -35,7 +41,9 @@ public:
 
 // A shell in mid-air, well above the highest hill and clear of both tanks, so that the step
 // runs its whole course (erase, move, draw, readout, probes, tank redraw) and the flight goes on.
-void BM_FlightStep(benchmark::State& state) {
+// `pause` runs before each step, untimed when the step is timed by hand.
+template <typename Pause>
+void FlyOneStepAtATime(benchmark::State& state, bool timedByHand, Pause pause) {
     Game game;
     frmTank& f = *game.form;
     Firing = True;
@@ -47,11 +55,30 @@ void BM_FlightStep(benchmark::State& state) {
         VelY = 50;
         f.Ticks = 20;
         f.JustFired = False;
+        pause();
+        const auto start = std::chrono::steady_clock::now();
         f.tmTimer.TickNow();
+        if (timedByHand) {
+            state.SetIterationTime(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
     }
     if (Firing != True) state.SkipWithError("the shell came down: the step ended the shot");
 }
+
+// Steps back to back: everything the step touches stays in the caches.
+void BM_FlightStep(benchmark::State& state) {
+    FlyOneStepAtATime(state, false, [] {});
+}
 BENCHMARK(BM_FlightStep);
+
+// The same step as the game sees it: one tick after a timer period of sleep, when the caches
+// and the branch predictors have gone cold for it.
+void BM_FlightStepCold(benchmark::State& state) {
+    FlyOneStepAtATime(state, true,
+                      [] { std::this_thread::sleep_for(std::chrono::microseconds(15600)); });
+}
+BENCHMARK(BM_FlightStepCold)->UseManualTime()->Iterations(150)->Unit(benchmark::kMicrosecond);
 
 // Erase both tanks by flood fill and copy them in again with their barrels.
 void BM_TankFresh(benchmark::State& state) {
@@ -70,38 +97,97 @@ void BM_SetupGame(benchmark::State& state) {
 }
 BENCHMARK(BM_SetupGame)->Unit(benchmark::kMillisecond);
 
-// The ground fill alone: everything below a hill line across a 783 x 465 field turns green.
-void BM_GroundFill(benchmark::State& state) {
-    constexpr int kW = 783, kH = 465;
+// The ground field just before its fill: sky with a jagged hill line of the game's kind across
+// a 783 x 465 field (steps 15 to 23 pixels wide, heights in the lower half), kept as the box's
+// background picture so that Cls brings it back.
+struct GroundField {
+    static constexpr int kW = 783, kH = 465;
+    GroundField() : field(window, window, "field", {0, 0, kW * 15, kH * 15}, Style()) {
+        field.SetDrawWidth(2);
+        field.SetForeColor(kGroundGreen);
+        field.SetFillColor(kGroundGreen);
+        field.SetFillStyle(platform::FillStyle::Solid);
+        bench::RepeatableRandom random;
+        double x = 0, y = kH / 2.0;
+        while (x <= kW) {
+            const double nx = x + 8 * random.Next() + 15;
+            const double ny = kH - (kH / 2.0) * random.Next() - 20;
+            field.Line(x, y, nx, ny);
+            x = nx;
+            y = ny;
+        }
+        field.SetPictureToImage();
+    }
+    static platform::PictureBoxStyle Style() {
+        platform::PictureBoxStyle style;
+        style.backColor = kSkyCyan;
+        return style;
+    }
+    void Fill() { field.FloodFill(1, kH - 1, kGroundGreen); }
+
     platform::Form window;
-    platform::PictureBoxStyle style;
-    style.backColor = kSkyCyan;
-    platform::PictureBox field(window, window, "field", {0, 0, kW * 15, kH * 15}, style);
-    field.SetDrawWidth(2);
-    field.SetForeColor(kGroundGreen);
-    field.SetFillColor(kGroundGreen);
-    field.SetFillStyle(platform::FillStyle::Solid);
+    platform::PictureBox field;
+};
 
-    // A jagged line of the game's kind: steps 15 to 23 pixels wide, heights in the lower half.
-    bench::RepeatableRandom random;
-    double x = 0, y = kH / 2.0;
-    while (x <= kW) {
-        const double nx = x + 8 * random.Next() + 15;
-        const double ny = kH - (kH / 2.0) * random.Next() - 20;
-        field.Line(x, y, nx, ny);
-        x = nx;
-        y = ny;
-    }
-    field.SetPictureToImage();  // Cls brings the bare line back
-
+// The ground fill alone; each timed fill starts from the bare line, the image just touched
+// whole by Cls, as in the game.
+void BM_GroundFill(benchmark::State& state) {
+    GroundField ground;
     for (auto _ : state) {
-        state.PauseTiming();
-        field.Cls();
-        state.ResumeTiming();
-        field.FloodFill(1, kH - 1, kGroundGreen);
+        ground.field.Cls();
+        const auto start = std::chrono::steady_clock::now();
+        ground.Fill();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    if (field.PixelAt(1, kH - 1) != kGroundGreen) state.SkipWithError("the fill did not run");
+    if (ground.field.PixelAt(1, GroundField::kH - 1) != kGroundGreen)
+        state.SkipWithError("the fill did not run");
 }
-BENCHMARK(BM_GroundFill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GroundFill)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The fill's anchor: std::fill of exactly the runs the ground fill paints, row by row, into a
+// plain buffer of the field's size, touched whole before each timed fill as the field is.
+void BM_GroundFillPlainRuns(benchmark::State& state) {
+    struct Run {
+        int y, left, right;
+    };
+    std::vector<Run> runs;
+    std::size_t filled = 0;
+    {
+        GroundField ground;
+        ground.field.Cls();
+        const platform::Picture before = ground.field.Snapshot();
+        ground.Fill();
+        const platform::Picture after = ground.field.Snapshot();
+        for (int y = 0; y < after.height; ++y) {
+            for (int x = 0; x < after.width; ++x) {
+                if (before.At(x, y) == after.At(x, y)) continue;
+                int r = x;
+                while (r + 1 < after.width && before.At(r + 1, y) != after.At(r + 1, y)) ++r;
+                runs.push_back({y, x, r});
+                filled += r - x + 1;
+                x = r;
+            }
+        }
+    }
+    constexpr int kW = GroundField::kW, kH = GroundField::kH;
+    std::vector<std::uint32_t> buffer(static_cast<std::size_t>(kW) * kH);
+    for (auto _ : state) {
+        std::fill(buffer.begin(), buffer.end(), 0xFF00FFFFu);
+        benchmark::ClobberMemory();
+        const auto start = std::chrono::steady_clock::now();
+        for (const Run& r : runs) {
+            std::uint32_t* row = buffer.data() + static_cast<std::size_t>(r.y) * kW;
+            std::fill(row + r.left, row + r.right + 1, 0xFF00FF00u);
+        }
+        benchmark::ClobberMemory();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    benchmark::DoNotOptimize(buffer.data());
+    state.counters["pixels"] = static_cast<double>(filled);
+    state.counters["runs"] = static_cast<double>(runs.size());
+}
+BENCHMARK(BM_GroundFillPlainRuns)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Start-up and memory of the game beside a bare Qt Widgets window built by the same CMake:
+# exec to the first painted frame, resident memory and threads 2 s after the start, on an
+# X server of 1280 x 800 and one of 3840 x 2160, each with openbox, runs taken in turns.
+#
+#   bench/startup.sh BUILD_DIR [RUNS]
+set -u
+
+build=${1:?build directory}
+runs=${2:-7}
+game=$build/bin/lobwerk
+bare=$build/bench/bare_window
+probe=$build/bench/first_frame
+for f in "$game" "$bare" "$probe"; do
+    [[ -x $f ]] || { echo "startup.sh: $f is missing (make build)" >&2; exit 1; }
+done
+
+source "$(dirname "$0")/xsession.sh"
+
+median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+field() { sed -n "s/.*$1=\([0-9.-]*\).*/\1/p" "$2"; }
+
+measure() {  # SIZE
+    x_session "$1"
+    local i
+    : >"$work/bare-$1" && : >"$work/game-$1"
+    for ((i = 0; i < runs; i++)); do
+        "$probe" "$bare" 2>/dev/null >>"$work/bare-$1"
+        "$probe" "$game" 2>/dev/null >>"$work/game-$1"
+    done
+}
+
+measure 1280x800
+measure 3840x2160
+
+row() {  # WHAT KEY SIZE UNIT GOAL
+    local g b
+    g=$(field "$2" "$work/game-$3" | median)
+    b=$(field "$2" "$work/bare-$3" | median)
+    awk -v w="$1" -v g="$g" -v b="$b" -v u="$4" -v goal="$5" 'BEGIN {
+        printf "%-40s %9.1f %-3s beside a bare window %9.1f %-3s = %5.2f x   goal %s\n", w, g, u, b, u, g / b, goal }'
+}
+echo "Start-up and memory, medians of $runs runs each (game beside a bare Qt Widgets window):"
+row "start-up, exec to first frame, 1280x800" first_frame_ms 1280x800 ms "<= 1.2 x"
+row "resident memory at 2 s, 1280x800" rss_kb 1280x800 kB "<= 1.2 x"
+row "threads at 2 s, 1280x800" threads 1280x800 "" "-"
+row "resident memory at 2 s, 3840x2160" rss_kb 3840x2160 kB "-"
+small=$(field rss_kb "$work/game-1280x800" | median)
+large=$(field rss_kb "$work/game-3840x2160" | median)
+awk -v s="$small" -v l="$large" 'BEGIN {
+    printf "%-40s %9.1f kB beside itself on 1280x800 %7.1f kB = %5.2f x   goal the same\n", "game resident memory, 3840x2160", l, s, l / s }'
