@@ -112,12 +112,18 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
     const QImage* image = nullptr;
+    QRect pending;  // changed since the last paint, in widget coordinates
+
+    int Border() const { return border_ ? kBoxBorder : 0; }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    // Only what the paint asks for is copied: a flight step changes a few small rectangles of
+    // the field, and those are all that reach the screen.
+    void paintEvent(QPaintEvent* e) override {
         QPainter p(this);
-        const int b = border_ ? kBoxBorder : 0;
-        if (border_) {
+        const int b = Border();
+        const QRegion region = e->region();
+        if (border_ && !rect().adjusted(b, b, -b, -b).contains(region.boundingRect())) {
             // The fixed single border: a two-pixel sunken edge.
             const int w = width(), h = height();
             p.fillRect(rect(), QColor(255, 255, 255));
@@ -128,7 +134,14 @@ protected:
             p.fillRect(1, h - 2, w - 2, 1, QColor(223, 223, 223));
             p.fillRect(w - 2, 1, 1, h - 2, QColor(223, 223, 223));
         }
-        if (image) p.drawImage(b, b, *image);
+        if (image) {
+            const QRect shown(b, b, image->width(), image->height());
+            for (const QRect& r : region) {
+                const QRect part = r & shown;
+                if (!part.isEmpty()) p.drawImage(part.topLeft(), *image, part.translated(-b, -b));
+            }
+        }
+        pending = QRect();
     }
     void keyPressEvent(QKeyEvent* e) override {
         if (owner_ && owner_->OnKeyDown) {
@@ -178,12 +191,18 @@ void PictureBox::PlaceChanged() {
     ResizeImage(p.right - p.left + 1 - b, p.bottom - p.top + 1 - b);
 }
 
-void PictureBox::ImageChanged() {
-    if (Widget()) Widget()->update();
+void PictureBox::ImageChanged(const PixelRect& changed) {
+    if (!Widget()) return;
+    const int b = box_->widget->Border();
+    const QRect r(changed.left + b, changed.top + b, changed.right - changed.left + 1,
+                  changed.bottom - changed.top + 1);
+    box_->widget->pending |= r;
+    Widget()->update(r);
 }
 
 void PictureBox::RefreshNow() {
-    if (Widget()) Widget()->repaint();
+    // What has changed since the last paint goes to the screen now.
+    if (Widget() && !box_->widget->pending.isEmpty()) Widget()->repaint(box_->widget->pending);
 }
 
 void PictureBox::SetMouseIcon(const MonoCursor& c) {

@@ -53,7 +53,7 @@ public:
     QWidget* HostWidget() const override;
 
 protected:
-    void ImageChanged() override;
+    void ImageChanged(const PixelRect& changed) override;
     void RefreshNow() override;
     void PlaceChanged() override;
 

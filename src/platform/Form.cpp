@@ -31,11 +31,11 @@ public:
     ClientArea(Form* form, QWidget* parent) : QWidget(parent), form_(form) {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
-    std::function<void()> paintSurface;
+    std::function<void(const QRegion&)> paintSurface;
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        if (paintSurface) paintSurface();
+    void paintEvent(QPaintEvent* e) override {
+        if (paintSurface) paintSurface(e->region());
     }
 
 private:
@@ -127,10 +127,19 @@ Form::Form() : win_(std::make_unique<Impl>()) {
     win_->window = new QMainWindow(nullptr, Qt::Window | Qt::FramelessWindowHint);
     win_->window->menuBar()->setNativeMenuBar(false);
     win_->client = new ClientArea(this, win_->window);
-    win_->client->paintSurface = [this] {
+    win_->client->paintSurface = [this](const QRegion& region) {
         RunPaint();
+        // Only the asked-for part reaches the screen; beyond the laid-out area, where the
+        // window surface ends, the window is its background colour.
         QPainter p(win_->client);
-        p.drawImage(0, 0, impl().image);
+        const QImage& image = impl().image;
+        const QRect drawn(0, 0, image.width(), image.height());
+        for (const QRect& r : region) {
+            const QRect part = r & drawn;
+            if (!part.isEmpty()) p.drawImage(part.topLeft(), image, part);
+            for (const QRect& rest : QRegion(r).subtracted(drawn))
+                p.fillRect(rest, QColor(ToQRgb(BackColor())));
+        }
     };
     win_->window->setCentralWidget(win_->client);
     win_->client->setFocusPolicy(Qt::NoFocus);
@@ -252,8 +261,19 @@ void Form::Resize(int width, int height) {
     if (QLayout* l = win_->window->layout()) l->activate();
 }
 
+// The window surface covers the controls placed on the window and their frames, not the whole
+// client area: on a large screen a maximised window is mostly empty background, which needs no
+// pixels of its own.
 void Form::RunPaint() {
-    ResizeImage(win_->client->width(), win_->client->height());
+    constexpr int kFrameReach = 4;  // the three rings of a bevel, and one to spare
+    int w = 1, h = 1;
+    for (Control* c : controls_) {
+        if (&c->Container() != this) continue;
+        const PixelRect p = c->PixelPlace();
+        w = std::max(w, p.right + 1 + kFrameReach);
+        h = std::max(h, p.bottom + 1 + kFrameReach);
+    }
+    ResizeImage(std::min(w, win_->client->width()), std::min(h, win_->client->height()));
     FillImage(BackColor());
     if (OnPaint) OnPaint();
 }
@@ -274,7 +294,7 @@ QMainWindow* Form::Window() const {
     return win_->window;
 }
 
-void Form::ImageChanged() {
+void Form::ImageChanged(const PixelRect&) {
     // The window surface is drawn during paints only; nothing to schedule.
 }
 

@@ -74,7 +74,7 @@ public:
     void Unregister(Control* c);
 
 protected:
-    void ImageChanged() override;
+    void ImageChanged(const PixelRect& changed) override;
     void RefreshNow() override;
 
 private:

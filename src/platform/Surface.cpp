@@ -4,6 +4,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include "platform/SurfaceImpl.h"
@@ -51,15 +54,292 @@ QPen MakePen(Colour c, int width) {
     return pen;
 }
 
+constexpr QRgb kScratchBack = 0xFF000000u;
+constexpr QRgb kScratchBrush = 0xFF0000FFu;
+constexpr QRgb kScratchPen = 0xFFFF0000u;
+
+// The pixels of `colour` in a scratch image, as a stamp relative to (ox, oy). A shape that
+// reaches the scratch image's edge may have been cut off there: no stamp then.
+std::optional<Stamp> StampOf(const QImage& scratch, QRgb colour, int ox, int oy) {
+    Stamp stamp;
+    stamp.bounds = PixelRect{0, 0, -1, -1};
+    bool any = false;
+    for (int y = 0; y < scratch.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+        for (int x = 0; x < scratch.width(); ++x) {
+            if (line[x] != colour) continue;
+            if (x == 0 || y == 0 || x == scratch.width() - 1 || y == scratch.height() - 1)
+                return std::nullopt;
+            int r = x;
+            while (r + 1 < scratch.width() && line[r + 1] == colour) ++r;
+            stamp.runs.push_back({y - oy, x - ox, r - ox});
+            if (!any) stamp.bounds = PixelRect{x - ox, y - oy, r - ox, y - oy};
+            any = true;
+            stamp.bounds.left = std::min(stamp.bounds.left, x - ox);
+            stamp.bounds.right = std::max(stamp.bounds.right, r - ox);
+            stamp.bounds.bottom = y - oy;
+            x = r;
+        }
+    }
+    return stamp;
+}
+
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+    if (a.right < a.left) return b;
+    if (b.right < b.left) return a;
+    return PixelRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                     std::max(a.bottom, b.bottom)};
+}
+
+PixelRect Offset(const PixelRect& r, int x, int y) {
+    return PixelRect{r.left + x, r.top + y, r.right + x, r.bottom + y};
+}
+
+// A line between two whole pixels is the same shape wherever it lies; short ones (the barrels)
+// are kept as stamps, drawn once by the painter.
+constexpr int kLineStampReach = 32;
+
+struct LineKey {
+    int dx, dy, width;
+    bool operator<(const LineKey& o) const {
+        return std::tie(dx, dy, width) < std::tie(o.dx, o.dy, o.width);
+    }
+};
+
+const Stamp* LineStamp(int dx, int dy, int width) {
+    static std::map<LineKey, std::optional<Stamp>> cache;
+    const LineKey key{dx, dy, width};
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        const int pad = width + 3;
+        QImage scratch(std::abs(dx) + 2 * pad + 1, std::abs(dy) + 2 * pad + 1,
+                       QImage::Format_RGB32);
+        scratch.fill(kScratchBack);
+        const QPoint a(pad + std::max(0, -dx), pad + std::max(0, -dy));
+        const QPoint b = a + QPoint(dx, dy);
+        {
+            ExactPainter p(&scratch);
+            p.setPen(MakePen(FromQRgb(kScratchPen), width));
+            if (a == b) {
+                p.drawPoint(a);
+            } else {
+                p.drawLine(a, b);
+            }
+        }
+        it = cache.emplace(key, StampOf(scratch, kScratchPen, a.x(), a.y())).first;
+    }
+    return it->second ? &*it->second : nullptr;
+}
+
+// A disc at a whole-pixel centre is the same shape wherever it lies: the shell's discs and the
+// crater are kept as two stamps each, the outline and what the fill shows inside it.
+constexpr double kDiscStampReach = 64;
+
+struct DiscKey {
+    double radius;
+    int width;
+    bool filled;
+    bool operator<(const DiscKey& o) const {
+        return std::tie(radius, width, filled) < std::tie(o.radius, o.width, o.filled);
+    }
+};
+struct DiscStamps {
+    Stamp outline, inside;
+};
+
+const DiscStamps* DiscStamp(double radius, int width, bool filled) {
+    static std::map<DiscKey, std::optional<DiscStamps>> cache;
+    const DiscKey key{radius, width, filled};
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        const int half = static_cast<int>(std::ceil(radius)) + width + 3;
+        QImage scratch(2 * half + 1, 2 * half + 1, QImage::Format_RGB32);
+        scratch.fill(kScratchBack);
+        {
+            ExactPainter p(&scratch);
+            p.setPen(MakePen(FromQRgb(kScratchPen), width));
+            p.setBrush(filled ? QBrush(QColor(kScratchBrush)) : QBrush(Qt::NoBrush));
+            p.drawEllipse(QPointF(half, half), radius, radius);
+        }
+        std::optional<DiscStamps> stamps;
+        auto outline = StampOf(scratch, kScratchPen, half, half);
+        auto inside = StampOf(scratch, kScratchBrush, half, half);
+        if (outline && inside) stamps = DiscStamps{std::move(*outline), std::move(*inside)};
+        it = cache.emplace(key, std::move(stamps)).first;
+    }
+    return it->second ? &*it->second : nullptr;
+}
+
+// The readout's characters, each drawn alone, in one colour on one background, at every
+// sub-pixel offset it falls on. These characters neither kern nor join, so a line of them is
+// the characters one after another at their advances, exactly as the painter lays the line
+// out; where the painter blends a character's edges into the background, the blended colours
+// are kept.
+bool IsReadoutCharacter(char c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == ',' || c == ' ';
+}
+
+struct GlyphPixel {
+    int dx, dy;
+    QRgb colour;
+};
+using GlyphStamp = std::vector<GlyphPixel>;  // relative to the pen's whole pixel and the top
+
+struct Glyphs {
+    QFont font;
+    int ascent = 0;
+    int height = 0;
+    int advance64[128] = {};  // in 64ths of a pixel, the painter's own unit
+    std::map<std::tuple<char, int, QRgb, QRgb>, GlyphStamp> stamps;
+
+    const GlyphStamp& Of(char c, int fraction64, QRgb back, QRgb fore) {
+        auto it = stamps.find({c, fraction64, back, fore});
+        if (it == stamps.end()) {
+            const int pad = height + 4;
+            QImage scratch(3 * pad, 3 * pad, QImage::Format_RGB32);
+            scratch.fill(back);
+            {
+                ExactPainter p(&scratch);
+                p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                p.setFont(font);
+                p.setPen(QColor(fore));
+                p.drawText(QPointF(pad + fraction64 / 64.0, pad + ascent), QString(QChar(c)));
+            }
+            GlyphStamp stamp;
+            for (int y = 0; y < scratch.height(); ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+                for (int x = 0; x < scratch.width(); ++x) {
+                    if (line[x] != back) stamp.push_back({x - pad, y - pad, line[x]});
+                }
+            }
+            it = stamps.emplace(std::tuple{c, fraction64, back, fore}, std::move(stamp)).first;
+        }
+        return it->second;
+    }
+};
+
+Glyphs& GlyphsOf(const QFont& font) {
+    static std::map<QString, std::unique_ptr<Glyphs>> cache;
+    auto& g = cache[font.key()];
+    if (!g) {
+        g = std::make_unique<Glyphs>();
+        g->font = font;
+        const QFontMetricsF fm(font);
+        g->ascent = QFontMetrics(font).ascent();
+        g->height = QFontMetrics(font).height();
+        for (int c = 0; c < 128; ++c) {
+            if (IsReadoutCharacter(static_cast<char>(c)))
+                g->advance64[c] =
+                    static_cast<int>(std::lround(fm.horizontalAdvance(QChar(c)) * 64));
+        }
+    }
+    return *g;
+}
+
+// Writes a line of readout characters from their stamps, and says so; or writes nothing and
+// says no, where the stamps would not give the painter's pixels: a character over anything but
+// the plain background, or two characters whose edges meet in one pixel.
+bool PrintFromStamps(QImage& image, const QFont& font, const std::string& text, int x, int y,
+                     QRgb back, QRgb fore, PixelRect& touched) {
+    Glyphs& glyphs = GlyphsOf(font);
+    struct Placed {
+        const GlyphStamp* stamp;
+        int x;
+    };
+    Placed placed[64];
+    if (text.size() > std::size(placed)) return false;
+    const int w = image.width(), h = image.height();
+    int pen64 = 0, count = 0;
+    for (char c : text) {
+        const int whole = pen64 >> 6;  // the painter's floor of a position in 64ths
+        placed[count++] = {&glyphs.Of(c, pen64 & 63, back, fore), x + whole};
+        pen64 += glyphs.advance64[static_cast<unsigned char>(c)];
+    }
+    uchar* bits = image.bits();
+    const qsizetype bpl = image.bytesPerLine();
+    auto at = [&](int px, int py) { return reinterpret_cast<QRgb*>(bits + py * bpl) + px; };
+    // First look, then write: the check marks each pixel it passes with a colour no stamp
+    // writes over a background, and the writes then put every pixel right.
+    std::vector<std::pair<QRgb*, QRgb>> writes;
+    bool clean = true;
+    for (int i = 0; i < count && clean; ++i) {
+        for (const GlyphPixel& g : *placed[i].stamp) {
+            const int px = placed[i].x + g.dx, py = y + g.dy;
+            if (px < 0 || py < 0 || px >= w || py >= h) continue;
+            QRgb* pixel = at(px, py);
+            if (*pixel != back) {
+                clean = false;
+                break;
+            }
+            writes.emplace_back(pixel, g.colour);
+            *pixel = ~back;
+        }
+    }
+    for (auto& [pixel, colour] : writes) *pixel = clean ? colour : back;
+    if (!clean) return false;
+    touched = PixelRect{0, 0, -1, -1};
+    for (int i = 0; i < count; ++i) {
+        for (const GlyphPixel& g : *placed[i].stamp) {
+            const PixelRect one{placed[i].x + g.dx, y + g.dy, placed[i].x + g.dx, y + g.dy};
+            touched = Union(touched, one);
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+void Stamp::Draw(QImage& image, int x, int y, QRgb colour) const {
+    const int w = image.width(), h = image.height();
+    if (runs.empty() || x + bounds.right < 0 || x + bounds.left >= w || y + bounds.bottom < 0 ||
+        y + bounds.top >= h) {
+        return;
+    }
+    uchar* bits = image.bits();
+    const qsizetype bpl = image.bytesPerLine();
+    for (const Run& r : runs) {
+        const int yy = y + r.dy;
+        if (yy < 0 || yy >= h) continue;
+        const int x0 = std::max(x + r.x0, 0), x1 = std::min(x + r.x1, w - 1);
+        if (x0 > x1) continue;
+        auto* line = reinterpret_cast<QRgb*>(bits + yy * bpl);
+        std::fill(line + x0, line + x1 + 1, colour);
+    }
+}
 
 Surface::Surface() : impl_(std::make_unique<Impl>()) {
     impl_->image = QImage(1, 1, QImage::Format_RGB32);
     impl_->image.fill(ToQRgb(backColor_));
-    impl_->font = ToQFont(Font::Default());
+    SetFont(Font::Default());
 }
 
 Surface::~Surface() = default;
+
+void Surface::Changed(PixelRect r) {
+    r.left = std::max(r.left, 0);
+    r.top = std::max(r.top, 0);
+    r.right = std::min(r.right, impl_->image.width() - 1);
+    r.bottom = std::min(r.bottom, impl_->image.height() - 1);
+    if (r.left > r.right || r.top > r.bottom) return;
+    ImageChanged(r);
+}
+
+void Surface::ChangedWhole() {
+    Changed(PixelRect{0, 0, impl_->image.width() - 1, impl_->image.height() - 1});
+}
+
+// Copies what both images share, row by row, into `to`.
+static void CopyRows(const QImage& from, QImage& to) {
+    const int w = std::min(from.width(), to.width());
+    const int h = std::min(from.height(), to.height());
+    if (w <= 0 || h <= 0) return;
+    uchar* bits = to.bits();
+    const qsizetype bpl = to.bytesPerLine();
+    for (int y = 0; y < h; ++y) {
+        const auto* s = reinterpret_cast<const QRgb*>(from.constScanLine(y));
+        std::copy(s, s + w, reinterpret_cast<QRgb*>(bits + y * bpl));
+    }
+}
 
 void Surface::ResizeImage(int w, int h) {
     w = std::max(w, 1);
@@ -67,17 +347,14 @@ void Surface::ResizeImage(int w, int h) {
     if (impl_->image.width() == w && impl_->image.height() == h) return;
     QImage fresh(w, h, QImage::Format_RGB32);
     fresh.fill(ToQRgb(backColor_));
-    {
-        ExactPainter p(&fresh);
-        p.drawImage(0, 0, impl_->image);
-    }
+    CopyRows(impl_->image, fresh);
     impl_->image = fresh;
-    ImageChanged();
+    ChangedWhole();
 }
 
 void Surface::FillImage(Colour c) {
     impl_->image.fill(ToQRgb(c));
-    ImageChanged();
+    ChangedWhole();
 }
 
 void Surface::SetBackColor(Colour c) {
@@ -87,6 +364,9 @@ void Surface::SetBackColor(Colour c) {
 
 void Surface::SetFont(const Font& font) {
     impl_->font = ToQFont(font);
+    const QFontMetrics fm(impl_->font);
+    impl_->fontAscent = fm.ascent();
+    impl_->fontHeight = fm.height();
 }
 
 void Surface::Line(double x1, double y1, double x2, double y2) {
@@ -96,18 +376,37 @@ void Surface::Line(double x1, double y1, double x2, double y2) {
 void Surface::Line(double x1, double y1, double x2, double y2, Colour c) {
     const QPoint a(RoundHalfEven(ToPixels(x1)), RoundHalfEven(ToPixels(y1)));
     const QPoint b(RoundHalfEven(ToPixels(x2)), RoundHalfEven(ToPixels(y2)));
-    {
-        ExactPainter p(&impl_->image);
-        p.setPen(MakePen(c, drawWidth_));
-        if (a == b) {
-            p.drawPoint(a);
-        } else {
-            p.drawLine(a, b);
+    const int dx = b.x() - a.x(), dy = b.y() - a.y();
+    const Stamp* stamp = std::abs(dx) <= kLineStampReach && std::abs(dy) <= kLineStampReach
+                             ? LineStamp(dx, dy, drawWidth_)
+                             : nullptr;
+    // The painter clips a line before it draws it, which can move its pixels at the edge: a
+    // stamp stands in only for a line that lies wholly inside the image.
+    if (stamp) {
+        const PixelRect at = Offset(stamp->bounds, a.x(), a.y());
+        if (at.left < 0 || at.top < 0 || at.right >= impl_->image.width() ||
+            at.bottom >= impl_->image.height())
+            stamp = nullptr;
+    }
+    if (stamp) {
+        stamp->Draw(impl_->image, a.x(), a.y(), ToQRgb(c));
+        Changed(Offset(stamp->bounds, a.x(), a.y()));
+    } else {
+        {
+            ExactPainter p(&impl_->image);
+            p.setPen(MakePen(c, drawWidth_));
+            if (a == b) {
+                p.drawPoint(a);
+            } else {
+                p.drawLine(a, b);
+            }
         }
+        const int reach = drawWidth_ + 2;
+        Changed(PixelRect{std::min(a.x(), b.x()) - reach, std::min(a.y(), b.y()) - reach,
+                          std::max(a.x(), b.x()) + reach, std::max(a.y(), b.y()) + reach});
     }
     currentX_ = x2;
     currentY_ = y2;
-    ImageChanged();
 }
 
 void Surface::LineTo(double x2, double y2) {
@@ -125,15 +424,23 @@ void Surface::FilledBox(double x1, double y1, double x2, double y2) {
 void Surface::FilledBox(double x1, double y1, double x2, double y2, Colour c) {
     const int ax = RoundHalfEven(ToPixels(x1)), ay = RoundHalfEven(ToPixels(y1));
     const int bx = RoundHalfEven(ToPixels(x2)), by = RoundHalfEven(ToPixels(y2));
-    const QRect box(QPoint(std::min(ax, bx), std::min(ay, by)),
-                    QPoint(std::max(ax, bx), std::max(ay, by)));
-    {
-        ExactPainter p(&impl_->image);
-        p.fillRect(box, QColor(ToQRgb(c)));
+    QImage& img = impl_->image;
+    const int left = std::max(std::min(ax, bx), 0),
+              right = std::min(std::max(ax, bx), img.width() - 1);
+    const int top = std::max(std::min(ay, by), 0),
+              bottom = std::min(std::max(ay, by), img.height() - 1);
+    if (left <= right && top <= bottom) {
+        uchar* bits = img.bits();
+        const qsizetype bpl = img.bytesPerLine();
+        const QRgb colour = ToQRgb(c);
+        for (int y = top; y <= bottom; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(bits + y * bpl);
+            std::fill(line + left, line + right + 1, colour);
+        }
+        Changed(PixelRect{left, top, right, bottom});
     }
     currentX_ = x2;
     currentY_ = y2;
-    ImageChanged();
 }
 
 void Surface::Circle(double x, double y, double radius) {
@@ -141,21 +448,28 @@ void Surface::Circle(double x, double y, double radius) {
 }
 
 void Surface::Circle(double x, double y, double radius, Colour c) {
-    const QPointF centre(RoundHalfEven(ToPixels(x)), RoundHalfEven(ToPixels(y)));
+    const int cx = RoundHalfEven(ToPixels(x)), cy = RoundHalfEven(ToPixels(y));
     const double r = ToPixels(radius);
-    {
-        ExactPainter p(&impl_->image);
-        p.setPen(MakePen(c, drawWidth_));
-        if (fillStyle_ == FillStyle::Solid) {
-            p.setBrush(QColor(ToQRgb(fillColor_)));
-        } else {
-            p.setBrush(Qt::NoBrush);
+    const bool filled = fillStyle_ == FillStyle::Solid;
+    const DiscStamps* stamps =
+        r >= 0 && r <= kDiscStampReach ? DiscStamp(r, drawWidth_, filled) : nullptr;
+    if (stamps) {
+        // The fill first, then the outline over it, as the painter draws them.
+        if (filled) stamps->inside.Draw(impl_->image, cx, cy, ToQRgb(fillColor_));
+        stamps->outline.Draw(impl_->image, cx, cy, ToQRgb(c));
+        Changed(Offset(Union(stamps->outline.bounds, stamps->inside.bounds), cx, cy));
+    } else {
+        {
+            ExactPainter p(&impl_->image);
+            p.setPen(MakePen(c, drawWidth_));
+            p.setBrush(filled ? QBrush(QColor(ToQRgb(fillColor_))) : QBrush(Qt::NoBrush));
+            p.drawEllipse(QPointF(cx, cy), r, r);
         }
-        p.drawEllipse(centre, r, r);
+        const int reach = static_cast<int>(std::ceil(std::fabs(r))) + drawWidth_ + 2;
+        Changed(PixelRect{cx - reach, cy - reach, cx + reach, cy + reach});
     }
     currentX_ = x;
     currentY_ = y;
-    ImageChanged();
 }
 
 Colour Surface::Point(double x, double y) const {
@@ -165,37 +479,43 @@ Colour Surface::Point(double x, double y) const {
 Colour Surface::PixelAt(int x, int y) const {
     const QImage& img = impl_->image;
     if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return kNoColour;
-    return FromQRgb(img.pixel(x, y));
+    return FromQRgb(reinterpret_cast<const QRgb*>(img.constScanLine(y))[x]);
 }
 
 void Surface::Cls() {
-    if (impl_->hasPicture) {
-        QImage& img = impl_->image;
-        img.fill(ToQRgb(backColor_));
-        ExactPainter p(&img);
-        p.drawImage(0, 0, impl_->picture);
-    } else {
-        impl_->image.fill(ToQRgb(backColor_));
-    }
+    impl_->image.fill(ToQRgb(backColor_));
+    if (impl_->hasPicture) CopyRows(impl_->picture, impl_->image);
     currentX_ = 0;
     currentY_ = 0;
-    ImageChanged();
+    ChangedWhole();
 }
 
 void Surface::Print(const std::string& text) {
-    QFontMetrics fm(impl_->font);
     const int x = RoundHalfEven(ToPixels(currentX_));
     const int y = RoundHalfEven(ToPixels(currentY_));
-    {
-        ExactPainter p(&impl_->image);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        p.setFont(impl_->font);
-        p.setPen(QColor(ToQRgb(foreColor_)));
-        p.drawText(x, y + fm.ascent(), QString::fromStdString(text));
+    const QRgb colour = ToQRgb(foreColor_);
+    const bool readout =
+        std::all_of(text.begin(), text.end(), [](char c) { return IsReadoutCharacter(c); });
+    PixelRect touched;
+    if (readout && PrintFromStamps(impl_->image, impl_->font, text, x, y, ToQRgb(backColor_),
+                                   colour, touched)) {
+        Changed(touched);
+    } else {
+        const QString s = QString::fromStdString(text);
+        {
+            ExactPainter p(&impl_->image);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            p.setFont(impl_->font);
+            p.setPen(QColor(colour));
+            p.drawText(x, y + impl_->fontAscent, s);
+        }
+        const QRect box = QFontMetrics(impl_->font).boundingRect(s);
+        const int reach = impl_->fontHeight;
+        Changed(PixelRect{x + std::min(box.left(), 0) - reach, y - reach, x + box.right() + reach,
+                          y + 2 * reach});
     }
     currentX_ = 0;
-    currentY_ += FromPixels(fm.height());
-    ImageChanged();
+    currentY_ += FromPixels(impl_->fontHeight);
 }
 
 void Surface::SetPictureToImage() {
@@ -220,9 +540,92 @@ void Surface::FloodFill(int x, int y, Colour border) {
     FloodFill(x, y, border, PixelRect{0, 0, ImageWidth() - 1, ImageHeight() - 1});
 }
 
-// Scanline fill with an explicit stack of seeds: a whole field is a third of a million pixels,
-// far too many for one call per pixel. A visited map keeps it finite when the fill colour is
-// the colour being filled.
+namespace {
+
+// The fill proper over raw rows, after Heckbert's seed fill: a stack of spans already painted,
+// each with the direction in which its neighbour row still has to be looked at, so that every
+// row is read about once. `Remember` keeps a map of painted pixels, needed only when painted
+// pixels are not border pixels themselves.
+template <bool Remember>
+PixelRect SeedFill(uchar* bits, qsizetype bpl, const PixelRect& b, int x, int y, QRgb border,
+                   QRgb fill) {
+    constexpr QRgb kRgb = 0xFFFFFFu;
+    const int bw = b.right - b.left + 1;
+    std::vector<unsigned char> seen;
+    if constexpr (Remember) seen.assign(static_cast<size_t>(bw) * (b.bottom - b.top + 1), 0);
+    QRgb* line = nullptr;
+    unsigned char* mark = nullptr;
+    auto enter = [&](int yy) {
+        line = reinterpret_cast<QRgb*>(bits + yy * bpl);
+        if constexpr (Remember) mark = seen.data() + static_cast<size_t>(yy - b.top) * bw - b.left;
+    };
+    auto open = [&](int xx) {
+        if constexpr (Remember) {
+            return (line[xx] & kRgb) != border && !mark[xx];
+        } else {
+            return (line[xx] & kRgb) != border;
+        }
+    };
+    auto paint = [&](int xx) {
+        line[xx] = fill;
+        if constexpr (Remember) mark[xx] = 1;
+    };
+
+    struct Span {
+        int y, x1, x2, dy;  // painted row y - dy from x1 to x2; row y is to be looked at
+    };
+    std::vector<Span> stack;
+    stack.reserve(256);
+    auto push = [&](int yy, int x1, int x2, int dy) {
+        if (yy + dy >= b.top && yy + dy <= b.bottom) stack.push_back({yy, x1, x2, dy});
+    };
+    PixelRect touched{x, y, x, y};
+    push(y, x, x, 1);
+    push(y + 1, x, x, -1);
+    while (!stack.empty()) {
+        Span s = stack.back();
+        stack.pop_back();
+        const int row = s.y + s.dy;
+        enter(row);
+        int xx = s.x1;
+        while (xx >= b.left && open(xx)) paint(xx--);
+        int l;
+        bool running = xx < s.x1;  // a run under the span's left end, painted up to there
+        if (running) {
+            l = xx + 1;
+            if (l < s.x1) push(row, l, s.x1 - 1, -s.dy);  // the run leaks out to the left
+            xx = s.x1 + 1;
+        } else {
+            // Nothing open under the span's left end: look for the first open pixel under it.
+            for (++xx; xx <= s.x2 && !open(xx); ++xx) {
+            }
+            l = xx;
+        }
+        while (running || xx <= s.x2) {
+            running = false;
+            while (xx <= b.right && open(xx)) paint(xx++);
+            if (xx > l) {
+                push(row, l, xx - 1, s.dy);
+                if (xx > s.x2 + 1) push(row, s.x2 + 1, xx - 1, -s.dy);  // leaks to the right
+                touched.left = std::min(touched.left, l);
+                touched.right = std::max(touched.right, xx - 1);
+                touched.top = std::min(touched.top, row);
+                touched.bottom = std::max(touched.bottom, row);
+            }
+            for (++xx; xx <= s.x2 && !open(xx); ++xx) {
+            }
+            l = xx;
+        }
+    }
+    return touched;
+}
+
+}  // namespace
+
+// Fills over the raw rows with an explicit stack of spans: a whole field is a third of a million
+// pixels, far too many for a call or a recursion per pixel. Where the fill colour is the border
+// colour, painted pixels are border pixels and stop the fill by themselves; only a fill of
+// another colour needs to remember where it has been.
 void Surface::FloodFill(int x, int y, Colour border, PixelRect bounds) {
     if (fillStyle_ != FillStyle::Solid) return;
     QImage& img = impl_->image;
@@ -232,50 +635,16 @@ void Surface::FloodFill(int x, int y, Colour border, PixelRect bounds) {
     bounds.bottom = std::min(bounds.bottom, img.height() - 1);
     if (x < bounds.left || x > bounds.right || y < bounds.top || y > bounds.bottom) return;
 
-    const QRgb borderRgb = ToQRgb(border);
+    constexpr QRgb kRgb = 0xFFFFFFu;
+    const QRgb borderRgb = ToQRgb(border) & kRgb;
     const QRgb fillRgb = ToQRgb(fillColor_);
-    const int bw = bounds.right - bounds.left + 1;
-    const int bh = bounds.bottom - bounds.top + 1;
-    std::vector<unsigned char> seen(static_cast<size_t>(bw) * bh, 0);
-    auto row = [&](int yy) { return reinterpret_cast<QRgb*>(img.scanLine(yy)); };
-    auto open = [&](int xx, int yy) {
-        return !seen[static_cast<size_t>(yy - bounds.top) * bw + (xx - bounds.left)] &&
-               (row(yy)[xx] & 0xFFFFFF) != (borderRgb & 0xFFFFFF);
-    };
-    if (!open(x, y)) return;
-
-    std::vector<std::pair<int, int>> stack;
-    stack.emplace_back(x, y);
-    bool changed = false;
-    while (!stack.empty()) {
-        auto [sx, sy] = stack.back();
-        stack.pop_back();
-        if (!open(sx, sy)) continue;
-        int l = sx;
-        while (l > bounds.left && open(l - 1, sy)) --l;
-        int r = sx;
-        while (r < bounds.right && open(r + 1, sy)) ++r;
-        QRgb* line = row(sy);
-        unsigned char* mark = &seen[static_cast<size_t>(sy - bounds.top) * bw];
-        for (int i = l; i <= r; ++i) {
-            line[i] = fillRgb;
-            mark[i - bounds.left] = 1;
-        }
-        changed = true;
-        for (int ny : {sy - 1, sy + 1}) {
-            if (ny < bounds.top || ny > bounds.bottom) continue;
-            bool inRun = false;
-            for (int i = l; i <= r; ++i) {
-                if (open(i, ny)) {
-                    if (!inRun) stack.emplace_back(i, ny);
-                    inRun = true;
-                } else {
-                    inRun = false;
-                }
-            }
-        }
-    }
-    if (changed) ImageChanged();
+    uchar* const bits = img.bits();
+    const qsizetype bpl = img.bytesPerLine();
+    if ((reinterpret_cast<const QRgb*>(bits + y * bpl)[x] & kRgb) == borderRgb) return;
+    const PixelRect touched = (fillRgb & kRgb) == borderRgb
+                                  ? SeedFill<false>(bits, bpl, bounds, x, y, borderRgb, fillRgb)
+                                  : SeedFill<true>(bits, bpl, bounds, x, y, borderRgb, fillRgb);
+    Changed(touched);
 }
 
 void Surface::BitBlt(int x, int y, int w, int h, const Surface& src, int sx, int sy) {
@@ -307,12 +676,14 @@ void Surface::BitBlt(int x, int y, int w, int h, const Surface& src, int sx, int
     w = std::min(w, to.width() - x);
     h = std::min(h, to.height() - y);
     if (w <= 0 || h <= 0) return;
+    uchar* bits = to.bits();
+    const qsizetype bpl = to.bytesPerLine();
     for (int j = 0; j < h; ++j) {
         const QRgb* s = reinterpret_cast<const QRgb*>(from.constScanLine(sy + j)) + sx;
-        QRgb* d = reinterpret_cast<QRgb*>(to.scanLine(y + j)) + x;
+        QRgb* d = reinterpret_cast<QRgb*>(bits + (y + j) * bpl) + x;
         std::copy(s, s + w, d);
     }
-    ImageChanged();
+    Changed(PixelRect{x, y, x + w - 1, y + h - 1});
 }
 
 int Surface::ImageWidth() const {
@@ -350,7 +721,7 @@ void Surface::LoadPicture(const Picture& picture) {
     impl_->image = img;
     impl_->picture = img.copy();
     impl_->hasPicture = true;
-    ImageChanged();
+    ChangedWhole();
 }
 
 }  // namespace platform

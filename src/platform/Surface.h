@@ -122,12 +122,16 @@ public:
 protected:
     void ResizeImage(int w, int h);
     void FillImage(Colour c);
-    // Called after every change of the image; surfaces on screen schedule a repaint.
-    virtual void ImageChanged() {}
+    // Called after every change of the image with the rectangle (in image pixels, never empty,
+    // inside the image) that holds every pixel the change touched; surfaces on screen repaint
+    // that and nothing more.
+    virtual void ImageChanged(const PixelRect& /*changed*/) {}
     virtual void RefreshNow() {}
     Impl& impl() const { return *impl_; }
 
 private:
+    void Changed(PixelRect r);  // clips r to the image and reports what is left
+    void ChangedWhole();
     std::unique_ptr<Impl> impl_;
     Scale scale_ = Scale::Pixels;
     int drawWidth_ = 1;

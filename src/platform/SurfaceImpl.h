@@ -3,16 +3,34 @@
 #include <QFont>
 #include <QImage>
 #include <QRgb>
+#include <cstdint>
+#include <vector>
 
 #include "platform/Surface.h"
 
 namespace platform {
+
+// The pixels one small shape covers, as runs of a row relative to the point it is drawn at:
+// the toolkit's painter draws the shape once into a scratch image, and from then on the same
+// pixels are written straight into any image, at any whole-pixel place, with no painter.
+struct Stamp {
+    struct Run {
+        int dy, x0, x1;  // x0..x1 inclusive
+    };
+    std::vector<Run> runs;
+    PixelRect bounds;  // relative, inclusive; empty (right < left) for a shape of no pixels
+
+    // Writes `colour` to every pixel of the shape at (x, y) that lies in the image.
+    void Draw(QImage& image, int x, int y, QRgb colour) const;
+};
 
 struct Surface::Impl {
     QImage image;    // the persistent image, 32-bit with the alpha byte fixed at 255
     QImage picture;  // the background picture, when hasPicture
     bool hasPicture = false;
     QFont font;
+    int fontAscent = 0;  // of `font`, kept so that Print measures nothing
+    int fontHeight = 0;
 };
 
 inline QRgb ToQRgb(Colour c) {
