@@ -112,7 +112,22 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
     const QImage* image = nullptr;
-    QRect pending;  // changed since the last paint, in widget coordinates
+    // Changed since the last paint, in widget coordinates: a step redraws the same few places
+    // (the shell, each tank), so a change inside one of them asks for no repaint of its own.
+    std::vector<QRect> pending;
+
+    void Changed(const QRect& r) {
+        for (const QRect& p : pending) {
+            if (p.contains(r)) return;
+        }
+        pending.push_back(r);
+        update(r);
+    }
+    QRegion Pending() const {
+        QRegion region;
+        for (const QRect& p : pending) region += p;
+        return region;
+    }
 
     int Border() const { return border_ ? kBoxBorder : 0; }
 
@@ -141,7 +156,7 @@ protected:
                 if (!part.isEmpty()) p.drawImage(part.topLeft(), *image, part.translated(-b, -b));
             }
         }
-        pending = QRect();
+        pending.clear();
     }
     void keyPressEvent(QKeyEvent* e) override {
         if (owner_ && owner_->OnKeyDown) {
@@ -196,13 +211,12 @@ void PictureBox::ImageChanged(const PixelRect& changed) {
     const int b = box_->widget->Border();
     const QRect r(changed.left + b, changed.top + b, changed.right - changed.left + 1,
                   changed.bottom - changed.top + 1);
-    box_->widget->pending |= r;
-    Widget()->update(r);
+    box_->widget->Changed(r);
 }
 
 void PictureBox::RefreshNow() {
     // What has changed since the last paint goes to the screen now.
-    if (Widget() && !box_->widget->pending.isEmpty()) Widget()->repaint(box_->widget->pending);
+    if (Widget() && !box_->widget->pending.empty()) Widget()->repaint(box_->widget->Pending());
 }
 
 void PictureBox::SetMouseIcon(const MonoCursor& c) {

@@ -170,20 +170,25 @@ const DiscStamps* DiscStamp(double radius, int width, bool filled) {
     return it->second ? &*it->second : nullptr;
 }
 
+bool IsReadoutCharacter(char c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == ',' || c == ' ';
+}
+
+}  // namespace
+
 // The readout's characters, each drawn alone, in one colour on one background, at every
 // sub-pixel offset it falls on. These characters neither kern nor join, so a line of them is
 // the characters one after another at their advances, exactly as the painter lays the line
 // out; where the painter blends a character's edges into the background, the blended colours
 // are kept.
-bool IsReadoutCharacter(char c) {
-    return (c >= '0' && c <= '9') || c == '-' || c == ',' || c == ' ';
-}
-
 struct GlyphPixel {
     int dx, dy;
     QRgb colour;
 };
-using GlyphStamp = std::vector<GlyphPixel>;  // relative to the pen's whole pixel and the top
+struct GlyphStamp {
+    std::vector<GlyphPixel> pixels;  // relative to the pen's whole pixel and the line's top
+    PixelRect bounds{0, 0, -1, -1};
+};
 
 struct Glyphs {
     QFont font;
@@ -209,7 +214,10 @@ struct Glyphs {
             for (int y = 0; y < scratch.height(); ++y) {
                 const auto* line = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
                 for (int x = 0; x < scratch.width(); ++x) {
-                    if (line[x] != back) stamp.push_back({x - pad, y - pad, line[x]});
+                    if (line[x] == back) continue;
+                    stamp.pixels.push_back({x - pad, y - pad, line[x]});
+                    stamp.bounds =
+                        Union(stamp.bounds, PixelRect{x - pad, y - pad, x - pad, y - pad});
                 }
             }
             it = stamps.emplace(std::tuple{c, fraction64, back, fore}, std::move(stamp)).first;
@@ -239,9 +247,8 @@ Glyphs& GlyphsOf(const QFont& font) {
 // Writes a line of readout characters from their stamps, and says so; or writes nothing and
 // says no, where the stamps would not give the painter's pixels: a character over anything but
 // the plain background, or two characters whose edges meet in one pixel.
-bool PrintFromStamps(QImage& image, const QFont& font, const std::string& text, int x, int y,
-                     QRgb back, QRgb fore, PixelRect& touched) {
-    Glyphs& glyphs = GlyphsOf(font);
+static bool PrintFromStamps(QImage& image, Glyphs& glyphs, const std::string& text, int x, int y,
+                            QRgb back, QRgb fore, PixelRect& touched) {
     struct Placed {
         const GlyphStamp* stamp;
         int x;
@@ -250,44 +257,40 @@ bool PrintFromStamps(QImage& image, const QFont& font, const std::string& text, 
     if (text.size() > std::size(placed)) return false;
     const int w = image.width(), h = image.height();
     int pen64 = 0, count = 0;
+    touched = PixelRect{0, 0, -1, -1};
     for (char c : text) {
         const int whole = pen64 >> 6;  // the painter's floor of a position in 64ths
-        placed[count++] = {&glyphs.Of(c, pen64 & 63, back, fore), x + whole};
+        const GlyphStamp& stamp = glyphs.Of(c, pen64 & 63, back, fore);
+        placed[count++] = {&stamp, x + whole};
+        touched = Union(touched, Offset(stamp.bounds, x + whole, y));
         pen64 += glyphs.advance64[static_cast<unsigned char>(c)];
     }
     uchar* bits = image.bits();
     const qsizetype bpl = image.bytesPerLine();
-    auto at = [&](int px, int py) { return reinterpret_cast<QRgb*>(bits + py * bpl) + px; };
-    // First look, then write: the check marks each pixel it passes with a colour no stamp
-    // writes over a background, and the writes then put every pixel right.
-    std::vector<std::pair<QRgb*, QRgb>> writes;
-    bool clean = true;
-    for (int i = 0; i < count && clean; ++i) {
-        for (const GlyphPixel& g : *placed[i].stamp) {
+    // Visits the pixels of character i that lie in the image, while f says go on.
+    auto visit = [&](int i, auto&& f) {
+        for (const GlyphPixel& g : placed[i].stamp->pixels) {
             const int px = placed[i].x + g.dx, py = y + g.dy;
             if (px < 0 || py < 0 || px >= w || py >= h) continue;
-            QRgb* pixel = at(px, py);
-            if (*pixel != back) {
-                clean = false;
-                break;
-            }
-            writes.emplace_back(pixel, g.colour);
-            *pixel = ~back;
+            if (!f(reinterpret_cast<QRgb*>(bits + py * bpl) + px, g.colour)) return false;
         }
+        return true;
+    };
+    // First look: each character's pixels must all be background, and are then marked with a
+    // value no pixel of the image has (its alpha is 0), so that a later character that shares
+    // one finds it taken.
+    const QRgb marked = ~back;
+    int clean = 0;
+    for (; clean < count; ++clean) {
+        if (!visit(clean, [&](QRgb* p, QRgb) { return *p == back; })) break;
+        visit(clean, [&](QRgb* p, QRgb) { return (*p = marked, true); });
     }
-    for (auto& [pixel, colour] : writes) *pixel = clean ? colour : back;
-    if (!clean) return false;
-    touched = PixelRect{0, 0, -1, -1};
     for (int i = 0; i < count; ++i) {
-        for (const GlyphPixel& g : *placed[i].stamp) {
-            const PixelRect one{placed[i].x + g.dx, y + g.dy, placed[i].x + g.dx, y + g.dy};
-            touched = Union(touched, one);
-        }
+        if (i < clean && clean < count) visit(i, [&](QRgb* p, QRgb) { return (*p = back, true); });
+        if (clean == count) visit(i, [&](QRgb* p, QRgb colour) { return (*p = colour, true); });
     }
-    return true;
+    return clean == count;
 }
-
-}  // namespace
 
 void Stamp::Draw(QImage& image, int x, int y, QRgb colour) const {
     const int w = image.width(), h = image.height();
@@ -367,6 +370,7 @@ void Surface::SetFont(const Font& font) {
     const QFontMetrics fm(impl_->font);
     impl_->fontAscent = fm.ascent();
     impl_->fontHeight = fm.height();
+    impl_->glyphs = &GlyphsOf(impl_->font);
 }
 
 void Surface::Line(double x1, double y1, double x2, double y2) {
@@ -497,7 +501,7 @@ void Surface::Print(const std::string& text) {
     const bool readout =
         std::all_of(text.begin(), text.end(), [](char c) { return IsReadoutCharacter(c); });
     PixelRect touched;
-    if (readout && PrintFromStamps(impl_->image, impl_->font, text, x, y, ToQRgb(backColor_),
+    if (readout && PrintFromStamps(impl_->image, *impl_->glyphs, text, x, y, ToQRgb(backColor_),
                                    colour, touched)) {
         Changed(touched);
     } else {
@@ -574,8 +578,9 @@ PixelRect SeedFill(uchar* bits, qsizetype bpl, const PixelRect& b, int x, int y,
     struct Span {
         int y, x1, x2, dy;  // painted row y - dy from x1 to x2; row y is to be looked at
     };
-    std::vector<Span> stack;
-    stack.reserve(256);
+    // One stack for every fill: the tank erase runs twice a step and need not allocate.
+    static std::vector<Span> stack;
+    stack.clear();
     auto push = [&](int yy, int x1, int x2, int dy) {
         if (yy + dy >= b.top && yy + dy <= b.bottom) stack.push_back({yy, x1, x2, dy});
     };

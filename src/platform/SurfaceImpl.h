@@ -24,6 +24,8 @@ struct Stamp {
     void Draw(QImage& image, int x, int y, QRgb colour) const;
 };
 
+struct Glyphs;  // the readout characters of one font, drawn once (Surface.cpp)
+
 struct Surface::Impl {
     QImage image;    // the persistent image, 32-bit with the alpha byte fixed at 255
     QImage picture;  // the background picture, when hasPicture
@@ -31,6 +33,7 @@ struct Surface::Impl {
     QFont font;
     int fontAscent = 0;  // of `font`, kept so that Print measures nothing
     int fontHeight = 0;
+    Glyphs* glyphs = nullptr;  // of `font`
 };
 
 inline QRgb ToQRgb(Colour c) {
