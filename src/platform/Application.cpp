@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QThreadPool>
 
 #include "platform/SessionBus.h"
 
@@ -16,6 +17,11 @@ Application::Application(int argc, char** argv) {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
     app_ = std::make_unique<QApplication>(argc_, argv_);
+    // The toolkit splits a large fill over its thread pool, and the pool keeps its threads for
+    // half a minute after. The game's own copies are kept small enough never to be split; what
+    // the toolkit's style still splits runs on one helper thread that ends as soon as it is done.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    QThreadPool::globalInstance()->setExpiryTimeout(0);
     QApplication::setApplicationName("Lobwerk");
 }
 

@@ -153,7 +153,8 @@ protected:
             const QRect shown(b, b, image->width(), image->height());
             for (const QRect& r : region) {
                 const QRect part = r & shown;
-                if (!part.isEmpty()) p.drawImage(part.topLeft(), *image, part.translated(-b, -b));
+                if (!part.isEmpty())
+                    DrawInBands(p, part.topLeft(), *image, part.translated(-b, -b));
             }
         }
         pending.clear();

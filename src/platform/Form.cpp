@@ -136,10 +136,12 @@ Form::Form() : win_(std::make_unique<Impl>()) {
         const QRect drawn(0, 0, image.width(), image.height());
         for (const QRect& r : region) {
             const QRect part = r & drawn;
-            if (!part.isEmpty()) p.drawImage(part.topLeft(), image, part);
+            if (!part.isEmpty()) DrawInBands(p, part.topLeft(), image, part);
             for (const QRect& rest : QRegion(r).subtracted(drawn))
                 p.fillRect(rest, QColor(ToQRgb(BackColor())));
         }
+        // Each paint draws the surface anew, so between paints it needs no pixels at all.
+        ReleaseImage();
     };
     win_->window->setCentralWidget(win_->client);
     win_->client->setFocusPolicy(Qt::NoFocus);

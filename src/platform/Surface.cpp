@@ -355,6 +355,11 @@ void Surface::ResizeImage(int w, int h) {
     ChangedWhole();
 }
 
+void Surface::ReleaseImage() {
+    impl_->image = QImage(1, 1, QImage::Format_RGB32);
+    impl_->image.fill(ToQRgb(backColor_));
+}
+
 void Surface::FillImage(Colour c) {
     impl_->image.fill(ToQRgb(c));
     ChangedWhole();
@@ -696,6 +701,15 @@ int Surface::ImageWidth() const {
 }
 int Surface::ImageHeight() const {
     return impl_->image.height();
+}
+
+void DrawInBands(QPainter& p, QPoint at, const QImage& image, const QRect& source) {
+    constexpr int kRows = 64;
+    for (int top = source.top(); top <= source.bottom(); top += kRows) {
+        const QRect band(source.left(), top, source.width(),
+                         std::min(kRows, source.bottom() + 1 - top));
+        p.drawImage(at + QPoint(0, top - source.top()), image, band);
+    }
 }
 
 Picture ToPicture(const QImage& image) {

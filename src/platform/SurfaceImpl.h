@@ -2,6 +2,7 @@
 // The toolkit side of a surface; included only by the platform's own sources.
 #include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QRgb>
 #include <cstdint>
 #include <vector>
@@ -42,6 +43,11 @@ inline QRgb ToQRgb(Colour c) {
 inline Colour FromQRgb(QRgb q) {
     return RGB(qRed(q), qGreen(q), qBlue(q));
 }
+
+// Copies the `source` part of an image to `at` on a painter, in bands of a few dozen rows: the
+// painter splits a copy of more rows over the toolkit's thread pool, whose threads then stay
+// for the whole run, for a copy that one thread does in a moment.
+void DrawInBands(QPainter& p, QPoint at, const QImage& image, const QRect& source);
 
 // A toolkit image as a plain picture, pixel for pixel.
 Picture ToPicture(const QImage& image);
