@@ -47,4 +47,6 @@ done
 t1=$(ticks) n1=$(date +%s%N)
 kill -0 "$pid" 2>/dev/null || fail "the game ended during the flights"
 awk -v t="$((t1 - t0))" -v hz="$(getconf CLK_TCK)" -v ns="$((n1 - n0))" 'BEGIN {
-    printf "%-40s %9.1f %% of one core over %.1f s of flights   goal <= 3 %%\n", "game CPU share, long shots back to back", 100 * t / hz / (ns / 1e9), ns / 1e9 }'
+    share = 100 * t / hz / (ns / 1e9)
+    printf "%-40s %9.1f %% of one core over %.1f s of flights   goal <= 3 %%%s\n",
+        "game CPU share, long shots back to back", share, ns / 1e9, (share > 3) ? "  (MISSED)" : "" }'

@@ -11,7 +11,7 @@ runs=${2:-7}
 game=$build/bin/lobwerk
 bare=$build/bench/bare_window
 probe=$build/bench/first_frame
-for f in "$game" "$bare" "$probe"; do
+for f in "$game" "$bare" "$probe" "$build/bench/empty_with_toolkit" "$build/bench/empty_with_sound"; do
     [[ -x $f ]] || { echo "startup.sh: $f is missing (make build)" >&2; exit 1; }
 done
 
@@ -33,19 +33,41 @@ measure() {  # SIZE
 measure 1280x800
 measure 3840x2160
 
-row() {  # WHAT KEY SIZE UNIT GOAL
+# Loading alone: a program that does nothing, with the toolkit's libraries and with the sound
+# library's as well, 20 runs in turns; the median of each.
+exec_ms() {  # PROGRAM
+    local start end
+    start=$(date +%s%N)
+    "$1"
+    end=$(date +%s%N)
+    echo $(((end - start) / 1000)) | awk '{print $1 / 1000}'
+}
+: >"$work/empty-toolkit" && : >"$work/empty-sound"
+for ((i = 0; i < 20; i++)); do
+    exec_ms "$build/bench/empty_with_toolkit" >>"$work/empty-toolkit"
+    exec_ms "$build/bench/empty_with_sound" >>"$work/empty-sound"
+done
+
+row() {  # WHAT KEY SIZE UNIT [GOAL_RATIO]
     local g b
     g=$(field "$2" "$work/game-$3" | median)
     b=$(field "$2" "$work/bare-$3" | median)
-    awk -v w="$1" -v g="$g" -v b="$b" -v u="$4" -v goal="$5" 'BEGIN {
-        printf "%-40s %9.1f %-3s beside a bare window %9.1f %-3s = %5.2f x   goal %s\n", w, g, u, b, u, g / b, goal }'
+    awk -v w="$1" -v g="$g" -v b="$b" -v u="$4" -v goal="${5:-}" 'BEGIN {
+        printf "%-40s %9.1f %-3s beside a bare window %9.1f %-3s = %5.2f x   goal %s%s\n", w, g, u, b, u,
+            g / b, goal == "" ? "-" : "<= " goal " x", (goal != "" && g / b > goal + 0) ? "  (MISSED)" : "" }'
 }
 echo "Start-up and memory, medians of $runs runs each (game beside a bare Qt Widgets window):"
-row "start-up, exec to first frame, 1280x800" first_frame_ms 1280x800 ms "<= 1.2 x"
-row "resident memory at 2 s, 1280x800" rss_kb 1280x800 kB "<= 1.2 x"
-row "threads at 2 s, 1280x800" threads 1280x800 "" "-"
-row "resident memory at 2 s, 3840x2160" rss_kb 3840x2160 kB "-"
+row "start-up, exec to first frame, 1280x800" first_frame_ms 1280x800 ms 1.2
+row "resident memory at 2 s, 1280x800" rss_kb 1280x800 kB 1.2
+row "threads at 2 s, 1280x800" threads 1280x800 ""
+row "resident memory at 2 s, 3840x2160" rss_kb 3840x2160 kB
+t=$(median <"$work/empty-toolkit")
+w=$(median <"$work/empty-sound")
+awk -v t="$t" -v w="$w" 'BEGIN {
+    printf "%-40s %9.1f ms  beside the toolkit alone %8.1f ms = %5.2f x   (loading, before main)\n",
+        "an empty program with the sound library", w, t, w / t }'
 small=$(field rss_kb "$work/game-1280x800" | median)
 large=$(field rss_kb "$work/game-3840x2160" | median)
 awk -v s="$small" -v l="$large" 'BEGIN {
-    printf "%-40s %9.1f kB beside itself on 1280x800 %7.1f kB = %5.2f x   goal the same\n", "game resident memory, 3840x2160", l, s, l / s }'
+    printf "%-40s %9.1f kB beside itself on 1280x800 %7.1f kB = %5.2f x   goal the same%s\n",
+        "game resident memory, 3840x2160", l, s, l / s, (l / s > 1.05) ? "  (MISSED)" : "" }'

@@ -6,6 +6,7 @@
 //
 // Prints one line: "first_frame_ms=... rss_kb=... threads=...". Run it on a display of its
 // own, where nothing else draws.
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,14 +72,19 @@ int main(int argc, char** argv) {
         execvp(argv[1], argv + 1);
         _exit(127);
     }
+    // Waits at most 10 s for the first frame, so that a program that never draws ends the run.
     double firstMs = -1;
-    while (xcb_generic_event_t* ev = xcb_wait_for_event(c)) {
-        const bool drawn = (ev->response_type & 0x7f) == ext->first_event + XCB_DAMAGE_NOTIFY;
-        std::free(ev);
-        if (drawn) {
-            firstMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            break;
+    pollfd x{xcb_get_file_descriptor(c), POLLIN, 0};
+    while (firstMs < 0 && Clock::now() < start + std::chrono::seconds(10)) {
+        xcb_generic_event_t* ev = xcb_poll_for_event(c);
+        if (!ev) {
+            if (xcb_connection_has_error(c)) break;
+            poll(&x, 1, 100);
+            continue;
         }
+        if ((ev->response_type & 0x7f) == ext->first_event + XCB_DAMAGE_NOTIFY)
+            firstMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        std::free(ev);
     }
     std::this_thread::sleep_until(start + std::chrono::seconds(2));
     const long rss = StatusField(pid, "VmRSS");
