@@ -11,21 +11,11 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "$(basename "$0"): $*" >&2; exit 1; }
 
+# The X server and openbox, started as the tests start them.
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/support/xsession.sh"
+
 # Starts an X server of the given size with openbox on it; sets DISPLAY.
 x_session() {  # WIDTHxHEIGHT
-    rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-    started+=($!)
-    local deadline=$((SECONDS + 20))
-    until [[ -s $work/display ]]; do
-        ((SECONDS < deadline)) || fail "Xvfb did not start"
-        sleep 0.1
-    done
-    export DISPLAY=":$(tr -dc '0-9' <"$work/display")"
-    openbox >/dev/null 2>&1 &
-    started+=($!)
-    until timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-        ((SECONDS < deadline)) || fail "openbox did not come up"
-        sleep 0.1
-    done
+    start_x "$1"
+    start_wm
 }
