@@ -4,6 +4,7 @@
 
 # Starts Xvfb with one screen of the given size on a free display and exports DISPLAY; sets xpid.
 start_x() {  # WIDTHxHEIGHT
+    x_size=$1
     local log=$work/xvfb-$1.log
     # Xvfb picks a free display itself and writes its number to the given descriptor.
     Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >"$log" 2>&1 &
@@ -20,13 +21,28 @@ start_x() {  # WIDTHxHEIGHT
     rm -f "$work/display"
 }
 
-# Starts openbox on $DISPLAY and waits until it manages the screen.
+# Starts openbox on $DISPLAY and waits until it manages the screen. Now and then, with many
+# servers starting and stopping at once, a client cannot open a display that Xvfb has just
+# announced; the window manager is the first client, so there the server is replaced, twice at
+# the most, before the test gives up.
 start_wm() {
-    openbox >"$work/openbox.log" 2>&1 &
-    started+=($!)
-    local deadline=$((SECONDS + 20))
-    until timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-        ((SECONDS < deadline)) || fail "openbox did not come up within 20 s: $(tail -3 "$work/openbox.log")"
-        sleep 0.1
+    local try wm deadline
+    for try in 1 2 3; do
+        openbox >"$work/openbox.log" 2>&1 &
+        wm=$!
+        started+=("$wm")
+        deadline=$((SECONDS + 20))
+        until timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+            if ! kill -0 "$wm" 2>/dev/null && grep -q 'Failed to open the display' "$work/openbox.log"; then
+                break
+            fi
+            ((SECONDS < deadline)) || fail "openbox did not come up within 20 s on $DISPLAY: $(tail -3 "$work/openbox.log")"
+            sleep 0.1
+        done
+        kill -0 "$wm" 2>/dev/null && return 0
+        echo "openbox could not open $DISPLAY (try $try); starting another X server" >&2
+        kill "$xpid" 2>/dev/null
+        start_x "$x_size"
     done
+    fail "openbox could not open a display after 3 X servers: $(tail -3 "$work/openbox.log")"
 }
