@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/Controls.h"
@@ -32,10 +33,14 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
     std::function<void(const QRegion&)> paintSurface;
+    std::function<void()> resized;
 
 protected:
     void paintEvent(QPaintEvent* e) override {
         if (paintSurface) paintSurface(e->region());
+    }
+    void resizeEvent(QResizeEvent*) override {
+        if (resized) resized();
     }
 
 private:
@@ -113,6 +118,68 @@ void ClearTitle(QWidget* window) {
 #endif
 }
 
+#ifdef LOBWERK_HAVE_XCB
+// The pixel value of a colour in an X window's visual; 0 where the visual is not true colour.
+uint32_t PixelOf(xcb_connection_t* c, xcb_window_t win, QRgb colour) {
+    xcb_get_window_attributes_reply_t* attrs =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, win), nullptr);
+    if (!attrs) return 0;
+    const xcb_visualid_t visual = attrs->visual;
+    free(attrs);
+    for (auto s = xcb_setup_roots_iterator(xcb_get_setup(c)); s.rem; xcb_screen_next(&s)) {
+        for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem; xcb_depth_next(&d)) {
+            for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
+                if (v.data->visual_id != visual) continue;
+                auto channel = [](uint32_t mask, int value) -> uint32_t {
+                    if (mask == 0) return 0;
+                    int shift = 0;
+                    while (!((mask >> shift) & 1)) ++shift;
+                    const uint32_t top = mask >> shift;  // all ones, as wide as the channel
+                    return ((static_cast<uint32_t>(value) * top + 127) / 255) << shift;
+                };
+                return channel(v.data->red_mask, qRed(colour)) |
+                       channel(v.data->green_mask, qGreen(colour)) |
+                       channel(v.data->blue_mask, qBlue(colour));
+            }
+        }
+    }
+    return 0;
+}
+#endif
+
+// A child window that the X server fills with one colour by itself, whenever a part of it comes
+// into view. On a large screen the maximised window is mostly empty background beyond the
+// laid-out controls; covered by these, that background needs no pixels of the program's own.
+// It never takes the keyboard: a click on the background leaves the focus where it was.
+class Backdrop : public QWindow {
+public:
+    explicit Backdrop(QWindow* parent) : QWindow(parent) {
+        setFlag(Qt::WindowDoesNotAcceptFocus);
+        setCursor(Qt::ArrowCursor);
+    }
+
+    // Colours the window; false where the windowing system cannot fill it by itself.
+    bool Paint(QRgb colour) {
+#ifdef LOBWERK_HAVE_XCB
+        xcb_connection_t* c = X11Connection();
+        if (!c) return false;
+        create();
+        const xcb_window_t win = static_cast<xcb_window_t>(winId());
+        const uint32_t pixel = PixelOf(c, win, colour);
+        xcb_change_window_attributes(c, win, XCB_CW_BACK_PIXEL, &pixel);
+        xcb_clear_area(c, 0, win, 0, 0, 0, 0);
+        xcb_flush(c);
+        return true;
+#else
+        (void)colour;
+        return false;
+#endif
+    }
+
+protected:
+    void exposeEvent(QExposeEvent*) override {}  // the server has filled it already
+};
+
 }  // namespace
 
 struct Form::Impl {
@@ -121,6 +188,11 @@ struct Form::Impl {
     QString menuCaption;
     std::vector<std::pair<MenuItem, QAction*>> items;
     QWidget* firstFocus = nullptr;  // the first control of the focus order holds it at opening
+    // Beyond the laid-out area: right of it, and below it. Empty until the window is shown on a
+    // windowing system that fills them; until then the client area paints that part itself.
+    std::vector<std::unique_ptr<Backdrop>> backdrop;
+    QRgb backdropColour = 0;
+    bool grabbing = false;  // a grab draws the background itself: it sees no child windows
 };
 
 Form::Form() : win_(std::make_unique<Impl>()) {
@@ -134,15 +206,18 @@ Form::Form() : win_(std::make_unique<Impl>()) {
         QPainter p(win_->client);
         const QImage& image = impl().image;
         const QRect drawn(0, 0, image.width(), image.height());
+        const bool backdropShows = !win_->backdrop.empty() && !win_->grabbing;
         for (const QRect& r : region) {
             const QRect part = r & drawn;
             if (!part.isEmpty()) DrawInBands(p, part.topLeft(), image, part);
+            if (backdropShows) continue;
             for (const QRect& rest : QRegion(r).subtracted(drawn))
                 p.fillRect(rest, QColor(ToQRgb(BackColor())));
         }
         // Each paint draws the surface anew, so between paints it needs no pixels at all.
         ReleaseImage();
     };
+    win_->client->resized = [this] { UpdateBackdrop(); };
     win_->window->setCentralWidget(win_->client);
     win_->client->setFocusPolicy(Qt::NoFocus);
     SetBackColor(ButtonFaceColour());
@@ -242,11 +317,23 @@ void Form::Show() {
     w->winId();  // the native window must exist before its state can be set
     ClearTitle(w);
     SkipTaskbar(w, false);
+    if (win_->backdrop.empty()) {
+        for (int i = 0; i < 2; ++i)
+            win_->backdrop.push_back(std::make_unique<Backdrop>(w->windowHandle()));
+        win_->backdropColour = ToQRgb(BackColor());
+        for (auto& b : win_->backdrop) {
+            if (!b->Paint(win_->backdropColour)) {
+                win_->backdrop.clear();
+                break;
+            }
+        }
+    }
     // Without a window manager a maximise does nothing, so the window starts out covering the
     // available screen already.
     if (QScreen* screen = QGuiApplication::primaryScreen())
         w->setGeometry(screen->availableGeometry());
     w->showMaximized();
+    UpdateBackdrop();
     SkipTaskbar(w, true);
     w->activateWindow();
     w->raise();
@@ -266,7 +353,7 @@ void Form::Resize(int width, int height) {
 // The window surface covers the controls placed on the window and their frames, not the whole
 // client area: on a large screen a maximised window is mostly empty background, which needs no
 // pixels of its own.
-void Form::RunPaint() {
+QSize Form::LaidOutSize() const {
     constexpr int kFrameReach = 4;  // the three rings of a bevel, and one to spare
     int w = 1, h = 1;
     for (Control* c : controls_) {
@@ -275,9 +362,41 @@ void Form::RunPaint() {
         w = std::max(w, p.right + 1 + kFrameReach);
         h = std::max(h, p.bottom + 1 + kFrameReach);
     }
-    ResizeImage(std::min(w, win_->client->width()), std::min(h, win_->client->height()));
+    return QSize(w, h).boundedTo(win_->client->size());
+}
+
+void Form::RunPaint() {
+    const QSize size = LaidOutSize();
+    ResizeImage(size.width(), size.height());
     FillImage(BackColor());
     if (OnPaint) OnPaint();
+    UpdateBackdrop();
+}
+
+// The backdrop covers the client area beyond the laid-out part, in the background colour.
+void Form::UpdateBackdrop() {
+    if (win_->backdrop.size() != 2) return;
+    const QRgb colour = ToQRgb(BackColor());
+    if (colour != win_->backdropColour) {
+        win_->backdropColour = colour;
+        for (auto& b : win_->backdrop) b->Paint(colour);
+    }
+    const QSize area = win_->client->size();
+    const QSize laid = LaidOutSize();
+    const QPoint at = win_->client->mapTo(win_->window, QPoint(0, 0));
+    const QRect places[2] = {
+        QRect(at.x() + laid.width(), at.y(), area.width() - laid.width(), area.height()),
+        QRect(at.x(), at.y() + laid.height(), laid.width(), area.height() - laid.height()),
+    };
+    for (int i = 0; i < 2; ++i) {
+        Backdrop& b = *win_->backdrop[static_cast<size_t>(i)];
+        if (places[i].isEmpty()) {
+            b.hide();
+            continue;
+        }
+        if (b.geometry() != places[i]) b.setGeometry(places[i]);
+        if (!b.isVisible()) b.show();
+    }
 }
 
 Picture Form::PaintSurface() {
@@ -286,7 +405,10 @@ Picture Form::PaintSurface() {
 }
 
 Picture Form::Grab() {
-    return ToPicture(win_->client->grab().toImage());
+    win_->grabbing = true;
+    const QImage shot = win_->client->grab().toImage();
+    win_->grabbing = false;
+    return ToPicture(shot);
 }
 
 QWidget* Form::ClientWidget() const {

@@ -12,6 +12,7 @@
 #include "platform/Surface.h"
 
 class QMainWindow;
+class QSize;
 class QWidget;
 
 namespace platform {
@@ -84,6 +85,8 @@ private:
     bool loaded_ = false;
     friend struct FormWindowAccess;
     void RunPaint();
+    QSize LaidOutSize() const;
+    void UpdateBackdrop();
 };
 
 }  // namespace platform

@@ -241,6 +241,25 @@ expect "red text pixels in the status line (Red's Turn)" "$(count field "${STAT[
 expect "blue text pixels in the status line" "$(count field "${STAT[@]}" bluish)" -eq 0
 expect "status line pixels changed by the new game" "$(differ start field "${STAT[@]}")" -gt 0
 
+# --- Beyond the layout the window is all its background colour, the margin's left of the
+# playfield; a click there leaves the keys with the game (the arrow below must still aim). ---
+
+background=$(colour field 2 $((FY + FH / 2)))
+read -r screen_w screen_h < <(xdpyinfo 2>/dev/null | sed -n 's/.*dimensions: *\([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+[[ -n ${screen_h:-} ]] || fail "xdpyinfo gave no screen size"
+BEYOND_X=800 BEYOND_Y=600 # past the layout and its frames
+RIGHT=("$BEYOND_X" 0 $((screen_w - ox - BEYOND_X)) $((screen_h - oy)))
+BELOW=(0 "$BEYOND_Y" "$BEYOND_X" $((screen_h - oy - BEYOND_Y)))
+expect "pixels right of the layout in the margin's colour $background" \
+    "$(count field "${RIGHT[@]}" "$background")" -eq $((RIGHT[2] * RIGHT[3]))
+expect "pixels below the layout in the margin's colour $background" \
+    "$(count field "${BELOW[@]}" "$background")" -eq $((BELOW[2] * BELOW[3]))
+timeout 5 xdotool mousemove $((ox + BEYOND_X + 50)) $((oy + 200)) click 1 ||
+    fail "could not click beside the layout"
+timeout 5 xdotool mousemove $((ox + 200)) $((oy + BEYOND_Y + 50)) click 1 ||
+    fail "could not click below the layout"
+sleep 0.3
+
 # --- Right arrow: Red's barrel turns and the angle readout follows. --------------------------
 
 aim_moved() {
