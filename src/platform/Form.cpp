@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
-#include <QWindow>
 #include <algorithm>
 
 #include "platform/Controls.h"
@@ -48,13 +47,30 @@ private:
 };
 
 #ifdef LOBWERK_HAVE_XCB
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-    auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
-    if (!reply) return XCB_ATOM_NONE;
-    xcb_atom_t a = reply->atom;
-    free(reply);
-    return a;
+// The atoms the window's properties need, asked for together (one round trip to the server)
+// the first time and kept: the server never changes an atom once it has handed it out.
+struct WindowAtoms {
+    xcb_atom_t state = XCB_ATOM_NONE, skipTaskbar = XCB_ATOM_NONE, name = XCB_ATOM_NONE,
+               utf8 = XCB_ATOM_NONE;
+};
+
+const WindowAtoms& Atoms(xcb_connection_t* c) {
+    static xcb_connection_t* asked = nullptr;
+    static WindowAtoms atoms;
+    if (asked == c) return atoms;
+    asked = c;
+    const char* const names[] = {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_NAME",
+                                 "UTF8_STRING"};
+    xcb_atom_t* const into[] = {&atoms.state, &atoms.skipTaskbar, &atoms.name, &atoms.utf8};
+    xcb_intern_atom_cookie_t cookies[4];
+    for (int i = 0; i < 4; ++i)
+        cookies[i] = xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(names[i])), names[i]);
+    for (int i = 0; i < 4; ++i) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookies[i], nullptr);
+        *into[i] = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        free(reply);
+    }
+    return atoms;
 }
 #endif
 
@@ -73,8 +89,8 @@ void SkipTaskbar(QWidget* window, bool mapped) {
     xcb_connection_t* c = X11Connection();
     if (!c) return;
     const xcb_window_t win = static_cast<xcb_window_t>(window->winId());
-    const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
-    const xcb_atom_t skip = Atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+    const xcb_atom_t state = Atoms(c).state;
+    const xcb_atom_t skip = Atoms(c).skipTaskbar;
     if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE) return;
     if (!mapped) {
         xcb_change_property(c, XCB_PROP_MODE_APPEND, win, state, XCB_ATOM_ATOM, 32, 1, &skip);
@@ -106,8 +122,8 @@ void ClearTitle(QWidget* window) {
     xcb_connection_t* c = X11Connection();
     if (!c) return;
     const xcb_window_t win = static_cast<xcb_window_t>(window->winId());
-    const xcb_atom_t name = Atom(c, "_NET_WM_NAME");
-    const xcb_atom_t utf8 = Atom(c, "UTF8_STRING");
+    const xcb_atom_t name = Atoms(c).name;
+    const xcb_atom_t utf8 = Atoms(c).utf8;
     if (name != XCB_ATOM_NONE && utf8 != XCB_ATOM_NONE)
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, name, utf8, 8, 0, nullptr);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0,
@@ -118,66 +134,127 @@ void ClearTitle(QWidget* window) {
 #endif
 }
 
-#ifdef LOBWERK_HAVE_XCB
-// The pixel value of a colour in an X window's visual; 0 where the visual is not true colour.
-uint32_t PixelOf(xcb_connection_t* c, xcb_window_t win, QRgb colour) {
-    xcb_get_window_attributes_reply_t* attrs =
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, win), nullptr);
-    if (!attrs) return 0;
-    const xcb_visualid_t visual = attrs->visual;
-    free(attrs);
-    for (auto s = xcb_setup_roots_iterator(xcb_get_setup(c)); s.rem; xcb_screen_next(&s)) {
-        for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem; xcb_depth_next(&d)) {
-            for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
-                if (v.data->visual_id != visual) continue;
-                auto channel = [](uint32_t mask, int value) -> uint32_t {
-                    if (mask == 0) return 0;
-                    int shift = 0;
-                    while (!((mask >> shift) & 1)) ++shift;
-                    const uint32_t top = mask >> shift;  // all ones, as wide as the channel
-                    return ((static_cast<uint32_t>(value) * top + 127) / 255) << shift;
-                };
-                return channel(v.data->red_mask, qRed(colour)) |
-                       channel(v.data->green_mask, qGreen(colour)) |
-                       channel(v.data->blue_mask, qBlue(colour));
-            }
-        }
-    }
-    return 0;
-}
-#endif
 
-// A child window that the X server fills with one colour by itself, whenever a part of it comes
+// Child windows that the X server fills with one colour by itself, whenever a part of them comes
 // into view. On a large screen the maximised window is mostly empty background beyond the
 // laid-out controls; covered by these, that background needs no pixels of the program's own.
-// It never takes the keyboard: a click on the background leaves the focus where it was.
-class Backdrop : public QWindow {
+// They ask for no events, so the pointer's go on to the window as if they were not there, and
+// the toolkit sets its cursor and keeps its focus as before.
+class Backdrop {
 public:
-    explicit Backdrop(QWindow* parent) : QWindow(parent) {
-        setFlag(Qt::WindowDoesNotAcceptFocus);
-        setCursor(Qt::ArrowCursor);
+    Backdrop() = default;
+    Backdrop(const Backdrop&) = delete;
+    Backdrop& operator=(const Backdrop&) = delete;
+    ~Backdrop() {
+#ifdef LOBWERK_HAVE_XCB
+        if (c_ && !xcb_connection_has_error(c_)) {
+            for (const Part& p : parts_) xcb_destroy_window(c_, p.window);
+            xcb_flush(c_);
+        }
+#endif
     }
 
-    // Colours the window; false where the windowing system cannot fill it by itself.
-    bool Paint(QRgb colour) {
+    // Makes the windows inside `parent`, hidden; false where the windowing system is not X.
+    bool Create(QWidget* parent) {
 #ifdef LOBWERK_HAVE_XCB
-        xcb_connection_t* c = X11Connection();
-        if (!c) return false;
-        create();
-        const xcb_window_t win = static_cast<xcb_window_t>(winId());
-        const uint32_t pixel = PixelOf(c, win, colour);
-        xcb_change_window_attributes(c, win, XCB_CW_BACK_PIXEL, &pixel);
-        xcb_clear_area(c, 0, win, 0, 0, 0, 0);
-        xcb_flush(c);
+        c_ = X11Connection();
+        if (!c_) return false;
+        parent_ = static_cast<xcb_window_t>(parent->winId());
+        xcb_get_window_attributes_cookie_t cookie = xcb_get_window_attributes(c_, parent_);
+        for (Part& p : parts_) {
+            p.window = xcb_generate_id(c_);
+            xcb_create_window(c_, XCB_COPY_FROM_PARENT, p.window, parent_, 0, 0, 1, 1, 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        }
+        xcb_get_window_attributes_reply_t* attrs =
+            xcb_get_window_attributes_reply(c_, cookie, nullptr);
+        visual_ = attrs ? attrs->visual : 0;
+        free(attrs);
         return true;
 #else
-        (void)colour;
+        (void)parent;
         return false;
 #endif
     }
 
-protected:
-    void exposeEvent(QExposeEvent*) override {}  // the server has filled it already
+    void Paint(QRgb colour) {
+#ifdef LOBWERK_HAVE_XCB
+        const uint32_t pixel = PixelOf(colour);
+        for (Part& p : parts_) {
+            xcb_change_window_attributes(c_, p.window, XCB_CW_BACK_PIXEL, &pixel);
+            if (p.shown) xcb_clear_area(c_, 0, p.window, 0, 0, 0, 0);
+        }
+        xcb_flush(c_);
+#else
+        (void)colour;
+#endif
+    }
+
+    // Places part `i` at `place` in the parent window's pixels; an empty place hides it.
+    void Place(size_t i, const QRect& place) {
+#ifdef LOBWERK_HAVE_XCB
+        Part& p = parts_[i];
+        if (place.isEmpty()) {
+            if (p.shown) xcb_unmap_window(c_, p.window);
+            p.shown = false;
+        } else {
+            if (place != p.place) {
+                const uint32_t values[] = {static_cast<uint32_t>(place.x()),
+                                           static_cast<uint32_t>(place.y()),
+                                           static_cast<uint32_t>(place.width()),
+                                           static_cast<uint32_t>(place.height())};
+                xcb_configure_window(c_, p.window,
+                                     XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y |
+                                         XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                                     values);
+                p.place = place;
+            }
+            if (!p.shown) xcb_map_window(c_, p.window);
+            p.shown = true;
+        }
+        xcb_flush(c_);
+#else
+        (void)i;
+        (void)place;
+#endif
+    }
+
+    static constexpr size_t kParts = 2;
+
+private:
+#ifdef LOBWERK_HAVE_XCB
+    // The pixel value of a colour in the parent's visual, which the parts share.
+    uint32_t PixelOf(QRgb colour) const {
+        for (auto s = xcb_setup_roots_iterator(xcb_get_setup(c_)); s.rem; xcb_screen_next(&s)) {
+            for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem; xcb_depth_next(&d)) {
+                for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
+                    if (v.data->visual_id != visual_) continue;
+                    return Channel(v.data->red_mask, qRed(colour)) |
+                           Channel(v.data->green_mask, qGreen(colour)) |
+                           Channel(v.data->blue_mask, qBlue(colour));
+                }
+            }
+        }
+        return 0;
+    }
+    static uint32_t Channel(uint32_t mask, int value) {
+        if (mask == 0) return 0;
+        int shift = 0;
+        while (!((mask >> shift) & 1)) ++shift;
+        const uint32_t top = mask >> shift;  // all ones, as wide as the channel
+        return ((static_cast<uint32_t>(value) * top + 127) / 255) << shift;
+    }
+
+    struct Part {
+        xcb_window_t window = 0;
+        QRect place;
+        bool shown = false;
+    };
+    xcb_connection_t* c_ = nullptr;
+    xcb_window_t parent_ = 0;
+    xcb_visualid_t visual_ = 0;
+    Part parts_[kParts];
+#endif
 };
 
 }  // namespace
@@ -190,7 +267,7 @@ struct Form::Impl {
     QWidget* firstFocus = nullptr;  // the first control of the focus order holds it at opening
     // Beyond the laid-out area: right of it, and below it. Empty until the window is shown on a
     // windowing system that fills them; until then the client area paints that part itself.
-    std::vector<std::unique_ptr<Backdrop>> backdrop;
+    std::unique_ptr<Backdrop> backdrop;
     QRgb backdropColour = 0;
     bool grabbing = false;  // a grab draws the background itself: it sees no child windows
 };
@@ -206,7 +283,7 @@ Form::Form() : win_(std::make_unique<Impl>()) {
         QPainter p(win_->client);
         const QImage& image = impl().image;
         const QRect drawn(0, 0, image.width(), image.height());
-        const bool backdropShows = !win_->backdrop.empty() && !win_->grabbing;
+        const bool backdropShows = win_->backdrop && !win_->grabbing;
         for (const QRect& r : region) {
             const QRect part = r & drawn;
             if (!part.isEmpty()) DrawInBands(p, part.topLeft(), image, part);
@@ -317,15 +394,12 @@ void Form::Show() {
     w->winId();  // the native window must exist before its state can be set
     ClearTitle(w);
     SkipTaskbar(w, false);
-    if (win_->backdrop.empty()) {
-        for (int i = 0; i < 2; ++i)
-            win_->backdrop.push_back(std::make_unique<Backdrop>(w->windowHandle()));
-        win_->backdropColour = ToQRgb(BackColor());
-        for (auto& b : win_->backdrop) {
-            if (!b->Paint(win_->backdropColour)) {
-                win_->backdrop.clear();
-                break;
-            }
+    if (!win_->backdrop) {
+        auto backdrop = std::make_unique<Backdrop>();
+        if (backdrop->Create(w)) {
+            win_->backdropColour = ToQRgb(BackColor());
+            backdrop->Paint(win_->backdropColour);
+            win_->backdrop = std::move(backdrop);
         }
     }
     // Without a window manager a maximise does nothing, so the window starts out covering the
@@ -375,28 +449,25 @@ void Form::RunPaint() {
 
 // The backdrop covers the client area beyond the laid-out part, in the background colour.
 void Form::UpdateBackdrop() {
-    if (win_->backdrop.size() != 2) return;
+    if (!win_->backdrop) return;
     const QRgb colour = ToQRgb(BackColor());
     if (colour != win_->backdropColour) {
         win_->backdropColour = colour;
-        for (auto& b : win_->backdrop) b->Paint(colour);
+        win_->backdrop->Paint(colour);
     }
+    // In the native window's pixels: the toolkit's logical pixels times its scale.
+    const qreal scale = win_->window->devicePixelRatioF();
+    auto native = [scale](const QRect& r) {
+        return QRect(qRound(r.x() * scale), qRound(r.y() * scale), qRound(r.width() * scale),
+                     qRound(r.height() * scale));
+    };
     const QSize area = win_->client->size();
     const QSize laid = LaidOutSize();
     const QPoint at = win_->client->mapTo(win_->window, QPoint(0, 0));
-    const QRect places[2] = {
-        QRect(at.x() + laid.width(), at.y(), area.width() - laid.width(), area.height()),
-        QRect(at.x(), at.y() + laid.height(), laid.width(), area.height() - laid.height()),
-    };
-    for (int i = 0; i < 2; ++i) {
-        Backdrop& b = *win_->backdrop[static_cast<size_t>(i)];
-        if (places[i].isEmpty()) {
-            b.hide();
-            continue;
-        }
-        if (b.geometry() != places[i]) b.setGeometry(places[i]);
-        if (!b.isVisible()) b.show();
-    }
+    win_->backdrop->Place(0, native(QRect(at.x() + laid.width(), at.y(),
+                                          area.width() - laid.width(), area.height())));
+    win_->backdrop->Place(1, native(QRect(at.x(), at.y() + laid.height(), laid.width(),
+                                          area.height() - laid.height())));
 }
 
 Picture Form::PaintSurface() {
