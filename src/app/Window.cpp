@@ -9,7 +9,6 @@ int Main() {
     // The folder separator goes on unconditionally: a program at the root gets two in a row,
     // which the file system reads as one.
     SoundDir = platform::ProgramFolder() + platform::FolderSeparator();
-    platform::PrepareSound();
     frmTank form;
     return form.ShowModal();
 }

@@ -21,10 +21,6 @@ void SetSoundDevice(SoundDevice* device) {
     replacement.store(device);
 }
 
-void PrepareSound() {
-    StartRealSoundDevice();
-}
-
 char FolderSeparator() {
 #if defined(_WIN32)
     return '\\';

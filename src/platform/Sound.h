@@ -6,6 +6,7 @@
 //  - A new Play stops the cue of this program that is still sounding.
 //  - A file that is missing or cannot be decoded plays a default alert sound instead.
 //  - No audio device (or no sound server) means silence and nothing else.
+//  - Nothing of the audio system is loaded before the first cue.
 #include <string>
 
 namespace platform {
@@ -21,11 +22,6 @@ SoundDevice& CurrentSoundDevice();
 
 // Replaces the device (tests swap in a recorder); nullptr brings back the real one.
 void SetSoundDevice(SoundDevice* device);
-
-// Has the real device open in the background, off the user-interface thread, so that the first
-// cue does not wait for the audio system: under the toolkit once its event loop runs (start-up
-// pays nothing for sound), elsewhere at once. Safe to call more than once; never blocks.
-void PrepareSound();
 
 // The path separator of this platform, appended after a folder.
 char FolderSeparator();

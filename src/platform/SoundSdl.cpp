@@ -2,14 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-
-#include <QCoreApplication>
-#include <QThread>
-#include <QTimer>
-
-#if defined(__linux__)
 #include <dlfcn.h>
-#endif
 
 #include <condition_variable>
 #include <cstdint>
@@ -28,7 +21,6 @@
 namespace platform {
 namespace {
 
-#if defined(__linux__)
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 // ALSA reports a missing sound card on stderr by itself, line after line; its own error hook
@@ -43,16 +35,67 @@ void QuietenAlsa() {
         set(&IgnoreAlsaError);
     }
 }
-#else
-void QuietenAlsa() {}
-#endif
+
+std::string sdlLibraryName = kSdlLibrary;
+std::string mixerLibraryName = kMixerLibrary;
+
+// Every SDL and mixer function the device calls. The program does not link the libraries: the
+// dynamic loader would then load them, and the forty-odd libraries behind them (sound servers,
+// codecs, X and Wayland), at every start, for a game that may never make a sound.
+// clang-format off
+#define LOBWERK_SDL_FUNCTIONS(X) \
+    X(SDL_SetHintWithPriority) X(SDL_SetHint) X(SDL_LogSetOutputFunction) \
+    X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_TLSCleanup) X(SDL_RWFromConstMem)
+#define LOBWERK_MIXER_FUNCTIONS(X) \
+    X(Mix_Init) X(Mix_Quit) X(Mix_OpenAudio) X(Mix_AllocateChannels) X(Mix_QuerySpec) \
+    X(Mix_LoadWAV_RW) X(Mix_QuickLoad_RAW) X(Mix_PlayChannelTimed)
+// clang-format on
+
+// The two libraries, loaded on first use and kept for good: once SDL has run, what it holds stays
+// reachable only through its own globals, so unloading it would leak all of that.
+struct SdlLibrary {
+#define LOBWERK_POINTER(name) decltype(&::name) name = nullptr;
+    LOBWERK_SDL_FUNCTIONS(LOBWERK_POINTER)
+    LOBWERK_MIXER_FUNCTIONS(LOBWERK_POINTER)
+#undef LOBWERK_POINTER
+
+    // All or nothing: with a library or a single function missing, nothing is kept loaded (none
+    // of their code has run yet) and every pointer stays null.
+    bool Load() {
+        void* sdl = dlopen(sdlLibraryName.c_str(), RTLD_LAZY | RTLD_LOCAL);
+        void* mixer =
+            sdl == nullptr ? nullptr : dlopen(mixerLibraryName.c_str(), RTLD_LAZY | RTLD_LOCAL);
+        bool found = mixer != nullptr;
+#define LOBWERK_RESOLVE(library, name) \
+    found = found && (name = reinterpret_cast<decltype(name)>(dlsym(library, #name))) != nullptr;
+#define LOBWERK_RESOLVE_SDL(name) LOBWERK_RESOLVE(sdl, name)
+#define LOBWERK_RESOLVE_MIXER(name) LOBWERK_RESOLVE(mixer, name)
+        LOBWERK_SDL_FUNCTIONS(LOBWERK_RESOLVE_SDL)
+        LOBWERK_MIXER_FUNCTIONS(LOBWERK_RESOLVE_MIXER)
+#undef LOBWERK_RESOLVE_MIXER
+#undef LOBWERK_RESOLVE_SDL
+#undef LOBWERK_RESOLVE
+        if (found) return true;
+        *this = SdlLibrary{};
+        if (mixer != nullptr) dlclose(mixer);
+        if (sdl != nullptr) dlclose(sdl);
+        return false;
+    }
+};
 
 }  // namespace
 
+void UseSoundLibraries(const std::string& sdl, const std::string& mixer) {
+    sdlLibraryName = sdl;
+    mixerLibraryName = mixer;
+}
+
 // Every SDL and mixer call happens on one worker thread, so the mixer needs no locking of its own.
-// Play only hands the path over: a request still waiting when a newer one comes is dropped, as the
-// newer cue would have cut it off at once anyway. So while the device is still opening, the cue
-// asked for last plays as soon as it is open.
+// The thread starts at the first cue and loads the libraries itself: a game that makes no sound
+// never pays for them, and the user-interface thread never waits for them. Play only hands the
+// path over: a request still waiting when a newer one comes is dropped, as the newer cue would
+// have cut it off at once anyway. So while the device is still opening, the cue asked for last
+// plays as soon as it is open.
 class SdlSoundDevice final : public SoundDevice {
 public:
     void Play(const std::string& path) override {
@@ -61,11 +104,6 @@ public:
         pending_ = path;
         StartLocked();
         wake_.notify_one();
-    }
-
-    void Start() {
-        std::lock_guard lock(mutex_);
-        StartLocked();
     }
 
 private:
@@ -86,11 +124,11 @@ private:
     }
 
     void Run() {
-        const bool open = Open();
-        if (!open) {
+        const bool loaded = sdl_.Load();
+        if (!loaded || !Open()) {
             // SDL keeps an error text per thread that asked it something; a thread of ours must
             // hand it back itself before it ends.
-            SDL_TLSCleanup();
+            if (loaded) sdl_.SDL_TLSCleanup();
             std::lock_guard lock(mutex_);
             // Remembered for good: a machine without sound stays silent instead of trying again
             // on every cue.
@@ -109,30 +147,31 @@ private:
         }
     }
 
-    static bool Open() {
+    bool Open() {
         // SDL would otherwise turn Ctrl-C into a quit event nobody reads; the program keeps the
         // default signal handling. The environment must not undo that, hence the override.
-        SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
-        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Lobwerk");
+        sdl_.SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
+        sdl_.SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Lobwerk");
         // SDL's own log lines (a driver announcing where it writes, say) tell a player nothing.
-        SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
+        sdl_.SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
         QuietenAlsa();
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        if (sdl_.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         // Only the desktop's alert is Ogg Vorbis; without the decoder the built-in tone stands in.
-        Mix_Init(MIX_INIT_OGG);
-        if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
-            Mix_Quit();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl_.Mix_Init(MIX_INIT_OGG);
+        if (sdl_.Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
+            sdl_.Mix_Quit();
+            sdl_.SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
-        Mix_AllocateChannels(1);
+        sdl_.Mix_AllocateChannels(1);
         return true;
     }
 
     void PlayNow(const std::string& path) {
         Mix_Chunk* chunk = Load(path);
         if (chunk == nullptr) chunk = Alert();
-        if (chunk != nullptr) Mix_PlayChannel(kChannel, chunk, 0);
+        // Without a time limit (-1). Mix_PlayChannel says the same, but only since mixer 2.6.
+        if (chunk != nullptr) sdl_.Mix_PlayChannelTimed(kChannel, chunk, 0, -1);
     }
 
     // Decoded cues stay cached by the path asked for. Failures are not cached: a missing file
@@ -146,14 +185,15 @@ private:
 
     // The file is read whole into memory through one descriptor first and decoded from there, so
     // that what is decoded is what was checked, and nothing can make the decoder wait.
-    static Mix_Chunk* Decode(const std::string& path) {
+    Mix_Chunk* Decode(const std::string& path) {
         const std::optional<std::string> file = FindSoundFile(path);
         if (!file) return nullptr;
         const std::optional<std::vector<std::uint8_t>> bytes = ReadSoundFile(*file);
         if (!bytes || bytes->empty()) return nullptr;
-        SDL_RWops* memory = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+        SDL_RWops* memory = sdl_.SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
         if (memory == nullptr) return nullptr;
-        return Mix_LoadWAV_RW(memory, 1);  // the chunk holds its own samples, not the file's bytes
+        return sdl_.Mix_LoadWAV_RW(memory,
+                                   1);  // the chunk holds its own samples, not the file's bytes
     }
 
     Mix_Chunk* Alert() {
@@ -174,11 +214,12 @@ private:
         int rate = 0;
         Uint16 format = 0;
         int channels = 0;
-        if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS) return nullptr;
+        if (sdl_.Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS)
+            return nullptr;
         tone_ = AlertTone(rate, channels);
         if (tone_.empty()) return nullptr;
-        return Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(tone_.data()),
-                                 static_cast<Uint32>(tone_.size() * sizeof(std::int16_t)));
+        return sdl_.Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(tone_.data()),
+                                      static_cast<Uint32>(tone_.size() * sizeof(std::int16_t)));
     }
 
     std::mutex mutex_;
@@ -188,6 +229,7 @@ private:
     std::optional<std::string> pending_;
 
     // Touched by the worker thread only.
+    SdlLibrary sdl_;
     std::unordered_map<std::string, Mix_Chunk*> cache_;
     bool alertChosen_ = false;
     Mix_Chunk* alert_ = nullptr;
@@ -207,19 +249,6 @@ SdlSoundDevice& TheSdlSoundDevice() {
 
 SoundDevice& RealSoundDevice() {
     return TheSdlSoundDevice();
-}
-
-void StartRealSoundDevice() {
-    // Under the toolkit the device opens once the event loop runs: by then the window is up and
-    // the toolkit has done its own start-up work, the session-bus look-up among it, which the
-    // audio library's start repeats and must not run at the same time from another thread.
-    // A cue asked for earlier still opens the device at once.
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app != nullptr && app->thread() == QThread::currentThread()) {
-        QTimer::singleShot(0, app, [] { TheSdlSoundDevice().Start(); });
-        return;
-    }
-    TheSdlSoundDevice().Start();
 }
 
 }  // namespace platform

@@ -1,15 +1,22 @@
 #pragma once
 // The real sound device, on SDL_mixer. Private to the platform layer: the game sees only Sound.h.
+#include <string>
+
 #include "platform/Sound.h"
 
 namespace platform {
 
 // The one real device of the process. It is created on first use and never destroyed, so its
-// worker thread can never outlive it, however the program ends.
+// worker thread can never outlive it, however the program ends. Nothing of it runs before the
+// first cue: that starts its worker, which loads the sound libraries and opens the audio output.
 SoundDevice& RealSoundDevice();
 
-// Starts the worker that opens the audio device, if it is not running yet (under the toolkit,
-// once its event loop runs); returns at once.
-void StartRealSoundDevice();
+// The libraries the device loads, by the names the dynamic loader looks for.
+inline constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
+inline constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+
+// Has the device load other libraries instead, so that a test can meet one that is missing or
+// incomplete. Only before the first cue.
+void UseSoundLibraries(const std::string& sdl, const std::string& mixer);
 
 }  // namespace platform

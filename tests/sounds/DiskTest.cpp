@@ -35,11 +35,12 @@ void Play(const fs::path& path) {
 class RealDevice : public testing::Test {
 protected:
     void SetUp() override {
-        platform::PrepareSound();
-        ASSERT_TRUE(output_.WaitUntil([this] { return output_.Frames() > 0; }))
-            << "the disk driver wrote nothing";
-        // Whatever an earlier test in this process played must be over.
-        ASSERT_TRUE(output_.WaitForQuiet());
+        // Whatever an earlier test in this process played must be over. Before the first cue of
+        // the process the device is not open, and the driver has written nothing at all.
+        output_.Pull();
+        if (output_.Frames() > 0) {
+            ASSERT_TRUE(output_.WaitForQuiet());
+        }
         start_ = output_.Frames();
     }
 
@@ -108,6 +109,11 @@ TEST_F(RealDevice, FindsACueWhoseFileNameDiffersInLetterCase) {
 }
 
 TEST_F(RealDevice, LeavesCtrlCAndTheVideoSubsystemAlone) {
+    const std::vector<std::int16_t> cue = Steady(4000, 0.2);
+    WriteFixture((scratch / "any.wav").string(), cue);
+    Play(scratch / "any.wav");
+    ExpectPlayed(cue);  // by now the device has opened the audio system
+
     struct sigaction now {};
     ASSERT_EQ(sigaction(SIGINT, nullptr, &now), 0);
     EXPECT_EQ(now.sa_handler, sigintAtStart.sa_handler) << "Ctrl-C no longer ends the program";

@@ -19,8 +19,6 @@ TEST(NoSoundDevice, CuesReturnAtOnceAndTheDeviceGivesUpForGood) {
     const std::string missing = std::string(LOBWERK_SOUND_DIR) + "/NO-SUCH-CUE.WAV";
     ASSERT_TRUE(soundtest::ReturnsWithin(
         [cue, missing] {
-            platform::PrepareSound();
-            platform::PrepareSound();
             for (int i = 0; i < 50; ++i) {
                 platform::CurrentSoundDevice().Play(cue);
                 platform::CurrentSoundDevice().Play(missing);

@@ -29,7 +29,6 @@ TEST(DeviceStillOpening, CuesReturnAtOnceAndOnlyTheNewestPlaysOnceItIsOpen) {
 
     const bool returned = ReturnsWithin(
         [first, missing] {
-            platform::PrepareSound();
             platform::CurrentSoundDevice().Play(first);
             platform::CurrentSoundDevice().Play(missing);
         },

@@ -13,7 +13,6 @@ namespace {
 TEST(NoSoundCard, TheDeviceGivesUpWithoutAWordOnStderr) {
     const std::size_t threadsBefore = soundtest::ThreadCount();
     testing::internal::CaptureStderr();
-    platform::PrepareSound();
     platform::CurrentSoundDevice().Play(std::string(LOBWERK_SOUND_DIR) + "/REDGUN.WAV");
     const bool gaveUp = soundtest::ThreadCountFallsTo(threadsBefore);
     const std::string said = testing::internal::GetCapturedStderr();

@@ -153,6 +153,17 @@ bool ThreadCountFallsTo(std::size_t count) {
     return true;
 }
 
+bool LibraryLoaded(const std::string& name) {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        const std::size_t slash = line.rfind('/');
+        if (slash != std::string::npos && line.compare(slash + 1, name.size(), name) == 0)
+            return true;
+    }
+    return false;
+}
+
 Recording::Recording(std::string filePath) : path_(std::move(filePath)) {}
 
 Recording::Recording(int pipeFd) : fd_(pipeFd) {}

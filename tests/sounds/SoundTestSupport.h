@@ -55,6 +55,10 @@ std::size_t ThreadCount();
 // Waits (a few seconds at most) until the process is down to `count` threads.
 bool ThreadCountFallsTo(std::size_t count);
 
+// Whether a library whose file name starts with `name` (say "libSDL2-2.0.so") is loaded in this
+// process now, as the process's own memory map lists it.
+bool LibraryLoaded(const std::string& name);
+
 // SDL converts a mono file to the stereo device through floating point, so a played sample may
 // differ from the file's by a unit or so.
 constexpr int kTolerance = 2;
