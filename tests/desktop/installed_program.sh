@@ -3,7 +3,7 @@
 # relative path to its link, from a working directory that is neither its own nor the build's.
 # It must find its cues beside its real file: a refused fire plays the installed NEGATIVE cue
 # itself (SDL's disk driver writes what is played), not the fallback sound. Its window carries
-# the class the desktop entry names and the icon.
+# the class the desktop entry names and the icon. Until that first cue no sound library is loaded.
 #
 #   installed_program.sh BUILD_DIR CUE_PROBE
 source "$(dirname "$0")/session.sh"
@@ -29,10 +29,14 @@ launch() {  # NAME COMMAND...
     game=$!
     started+=("$game")
     focus_window "$game"
+    # The window is up and its events run, but no cue has played: no sound library is loaded.
+    if grep -q '/libSDL2' "/proc/$game/maps"; then
+        fail "$name: a sound library was loaded before the first cue: $(grep -o '/[^/]*libSDL2[^ ]*' "/proc/$game/maps" | sort -u | tr '\n' ' ')"
+    fi
     timeout 10 xdotool key space || fail "xdotool key space failed"
     "$probe" "$work/$name.raw" "$prefix/lib/lobwerk/NEGATIVE.WAV" ||
         fail "$name: the refused fire did not play the installed NEGATIVE cue"
-    say "ok: $name: the refused fire played the installed NEGATIVE cue"
+    say "ok: $name: no sound library until the refused fire, which played the installed NEGATIVE cue"
 }
 
 launch on-path lobwerk

@@ -18,10 +18,10 @@ field() { dpkg-deb --field "$deb" "$1"; }
 expect_eq "Section" "$(field Section)" games
 depends=$(field Depends)
 names=$(tr ',' '\n' <<<"$depends" | sed 's/(.*//; s/ //g')
-for lib in libqt6widgets6 libsdl2-mixer-2.0-0 libxcb1 libc6 qt6-qpa-plugins; do
+for lib in libqt6widgets6 libsdl2-2.0-0 libsdl2-mixer-2.0-0 libxcb1 libc6 qt6-qpa-plugins; do
     grep -qx "$lib" <<<"$names" || fail "Depends lacks $lib: $depends"
 done
-say "ok: Depends names the linked libraries and the platform plugin: $depends"
+say "ok: Depends names the linked libraries, the platform plugin and the sound libraries: $depends"
 
 # The package's files and links, below /usr, against a staged install of the same build.
 dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { t = substr($1, 1, 1) == "l" ? "l" : "f"; p = $6; sub(/^\.\/usr\//, "", p); print t, p }' |
