@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up and memory of the game beside a bare Qt Widgets window built by the same CMake:
 # exec to the first painted frame, resident memory and threads 2 s after the start, on an
-# X server of 1280 x 800 and one of 3840 x 2160, each with openbox, runs taken in turns.
+# X server of 1280 x 800 and one of 3840 x 2160, each with openbox, runs taken in turns; then
+# what loading the sound library would cost before main, and the wait for the first cue.
 #
 #   bench/startup.sh BUILD_DIR [RUNS]
 set -u
@@ -11,7 +12,8 @@ runs=${2:-7}
 game=$build/bin/lobwerk
 bare=$build/bench/bare_window
 probe=$build/bench/first_frame
-for f in "$game" "$bare" "$probe" "$build/bench/empty_with_toolkit" "$build/bench/empty_with_sound"; do
+cue=$build/bench/first_cue
+for f in "$game" "$bare" "$probe" "$build/bench/empty_with_toolkit" "$build/bench/empty_with_sound" "$cue"; do
     [[ -x $f ]] || { echo "startup.sh: $f is missing (make build)" >&2; exit 1; }
 done
 
@@ -48,6 +50,13 @@ for ((i = 0; i < 20; i++)); do
     exec_ms "$build/bench/empty_with_sound" >>"$work/empty-sound"
 done
 
+# The first cue loads the sound library and opens the device; a later cue finds both ready.
+mkdir -p "$work/cue"
+: >"$work/cues"
+for ((i = 0; i < runs; i++)); do
+    "$cue" "$build/bin/REDGUN.WAV" "$work/cue" 2>/dev/null >>"$work/cues"
+done
+
 row() {  # WHAT KEY SIZE UNIT [GOAL_RATIO]
     local g b
     g=$(field "$2" "$work/game-$3" | median)
@@ -64,8 +73,13 @@ row "resident memory at 2 s, 3840x2160" rss_kb 3840x2160 kB
 t=$(median <"$work/empty-toolkit")
 w=$(median <"$work/empty-sound")
 awk -v t="$t" -v w="$w" 'BEGIN {
-    printf "%-40s %9.1f ms  beside the toolkit alone %8.1f ms = %5.2f x   (loading, before main)\n",
-        "an empty program with the sound library", w, t, w / t }'
+    printf "%-40s %9.1f ms  beside the toolkit alone %8.1f ms = %5.2f x   (loading before main; not the game now)\n",
+        "empty program linking the sound library", w, t, w / t }'
+f=$(field first_cue_ms "$work/cues" | median)
+l=$(field later_cue_ms "$work/cues" | median)
+awk -v f="$f" -v l="$l" 'BEGIN {
+    printf "%-40s %9.1f ms  beside a later cue %15.1f ms = %5.2f x   (loads the sound library)\n",
+        "first cue, Play to the audio output", f, l, f / l }'
 small=$(field rss_kb "$work/game-1280x800" | median)
 large=$(field rss_kb "$work/game-3840x2160" | median)
 awk -v s="$small" -v l="$large" 'BEGIN {
