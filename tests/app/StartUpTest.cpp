@@ -6,7 +6,6 @@
 #include <QMainWindow>
 #include <QTest>
 #include <QTimer>
-#include <cstdlib>
 #include <filesystem>
 
 #include "app/frmTank.h"
@@ -16,7 +15,6 @@
 namespace {
 
 TEST(StartUp, ARefusedFireSoundsTheWaveBesideTheProgram) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);  // the real device is started too: keep it silent
     testing_support::FakeMessageBox messages;
     platform::SetMessageBox(&messages);
     SoundRecorder sound;
