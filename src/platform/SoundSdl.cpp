@@ -51,8 +51,8 @@ std::string mixerLibraryName = kMixerLibrary;
     X(Mix_LoadWAV_RW) X(Mix_QuickLoad_RAW) X(Mix_PlayChannelTimed)
 // clang-format on
 
-// The two libraries, loaded on first use and kept for good: once SDL has run, what it holds stays
-// reachable only through its own globals, so unloading it would leak all of that.
+// The two libraries, loaded whole on first use and then kept for good: once SDL has run, what it
+// holds stays reachable only through its own globals, so unloading it would leak all of that.
 struct SdlLibrary {
 #define LOBWERK_POINTER(name) decltype(&::name) name = nullptr;
     LOBWERK_SDL_FUNCTIONS(LOBWERK_POINTER)
