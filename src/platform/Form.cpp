@@ -273,6 +273,10 @@ struct Form::Impl {
 };
 
 Form::Form() : win_(std::make_unique<Impl>()) {
+    // The menu bar is always drawn inside the window. Said before the bar exists, the toolkit
+    // also leaves out its set-up of a desktop-wide bar, which asks the session bus for a menu
+    // service and, with it, loaded every image plugin at start-up.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     win_->window = new QMainWindow(nullptr, Qt::Window | Qt::FramelessWindowHint);
     win_->window->menuBar()->setNativeMenuBar(false);
     win_->client = new ClientArea(this, win_->window);
