@@ -1,5 +1,6 @@
 #include "assets/Icon.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -78,9 +79,13 @@ platform::Picture IconPicture(int size) {
     platform::Picture pic;
     pic.width = size;
     pic.height = size;
-    pic.pixels.reserve(static_cast<size_t>(size) * size);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) pic.pixels.push_back(base.At(x / block, y / block));
+    pic.pixels.resize(static_cast<size_t>(size) * size);
+    // Each base row is widened once, then copied down the rest of its block.
+    for (int by = 0; by < kIconBase; ++by) {
+        platform::Colour* first = pic.pixels.data() + static_cast<size_t>(by) * block * size;
+        for (int bx = 0; bx < kIconBase; ++bx)
+            std::fill_n(first + bx * block, block, base.At(bx, by));
+        for (int copy = 1; copy < block; ++copy) std::copy_n(first, size, first + copy * size);
     }
     return pic;
 }

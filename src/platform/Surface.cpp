@@ -731,11 +731,26 @@ Picture Surface::Snapshot() const {
     return ToPicture(impl_->image);
 }
 
-void Surface::LoadPicture(const Picture& picture) {
-    QImage img(std::max(picture.width, 1), std::max(picture.height, 1), QImage::Format_RGB32);
-    img.fill(ToQRgb(backColor_));
+// Row by row through the raw scan lines: the icons alone are 90 k pixels at every start, and a
+// checked write per pixel costs several times the copy.
+QImage ToQImage(const Picture& picture) {
+    QImage img(picture.width, picture.height, QImage::Format_RGB32);
     for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) img.setPixel(x, y, ToQRgb(picture.At(x, y)));
+        QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        const Colour* from = picture.pixels.data() + static_cast<size_t>(y) * picture.width;
+        for (int x = 0; x < picture.width; ++x) line[x] = ToQRgb(from[x]);
+    }
+    return img;
+}
+
+void Surface::LoadPicture(const Picture& picture) {
+    QImage img;
+    if (picture.Empty()) {
+        // Nothing to show still leaves an image of at least one pixel in the background colour.
+        img = QImage(std::max(picture.width, 1), std::max(picture.height, 1), QImage::Format_RGB32);
+        img.fill(ToQRgb(backColor_));
+    } else {
+        img = ToQImage(picture);
     }
     impl_->image = img;
     impl_->picture = img.copy();

@@ -51,6 +51,8 @@ void DrawInBands(QPainter& p, QPoint at, const QImage& image, const QRect& sourc
 
 // A toolkit image as a plain picture, pixel for pixel.
 Picture ToPicture(const QImage& image);
+// A plain picture as a toolkit image (32-bit, alpha byte 255), pixel for pixel.
+QImage ToQImage(const Picture& picture);
 
 // The font closest to the wished-for one that this machine has, at the wished-for point size.
 QFont ToQFont(const Font& f);
