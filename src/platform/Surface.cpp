@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/Fonts.h"
 #include "platform/SurfaceImpl.h"
 
 namespace platform {
@@ -18,6 +19,7 @@ Font Font::Default() {
 }
 
 QFont ToQFont(const Font& f) {
+    AwaitFonts();
     const QStringList families = QFontDatabase::families();
     QString family = QString::fromStdString(f.name);
     if (!families.contains(family, Qt::CaseInsensitive)) {
