@@ -399,9 +399,22 @@ void Surface::Line(double x1, double y1, double x2, double y2, Colour c) {
             at.bottom >= impl_->image.height())
             stamp = nullptr;
     }
+    const PixelRect run{std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
+                        std::max(a.y(), b.y())};
     if (stamp) {
         stamp->Draw(impl_->image, a.x(), a.y(), ToQRgb(c));
         Changed(Offset(stamp->bounds, a.x(), a.y()));
+    } else if (drawWidth_ == 1 && (dx == 0) != (dy == 0) && run.left >= 0 && run.top >= 0 &&
+               run.right < impl_->image.width() && run.bottom < impl_->image.height()) {
+        // A one-pixel line along a row or a column is every pixel from one end to the other,
+        // both ends included, as the painter draws it at any length; the bevels are dozens of
+        // these on every paint, too long for stamps, and a painter for each costs far more.
+        const QRgb colour = ToQRgb(c);
+        for (int y = run.top; y <= run.bottom; ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(impl_->image.scanLine(y));
+            std::fill(line + run.left, line + run.right + 1, colour);
+        }
+        Changed(run);
     } else {
         {
             ExactPainter p(&impl_->image);
@@ -413,8 +426,8 @@ void Surface::Line(double x1, double y1, double x2, double y2, Colour c) {
             }
         }
         const int reach = drawWidth_ + 2;
-        Changed(PixelRect{std::min(a.x(), b.x()) - reach, std::min(a.y(), b.y()) - reach,
-                          std::max(a.x(), b.x()) + reach, std::max(a.y(), b.y()) + reach});
+        Changed(
+            PixelRect{run.left - reach, run.top - reach, run.right + reach, run.bottom + reach});
     }
     currentX_ = x2;
     currentY_ = y2;

@@ -201,6 +201,44 @@ TEST_F(DrawingReferenceTest, ShortLinesArePixelForPixelThePaintersInEveryDirecti
     }
 }
 
+TEST_F(DrawingReferenceTest, LongStraightLinesArePixelForPixelThePainters) {
+    // Rows and columns too long for a stamp, as the bevels draw them, at every length across a
+    // box, both ways round, from inside and from beyond an edge; wider pens as well.
+    PictureBox wide{form, form, "wide", {0, 0, 300 * 15, 120 * 15}, Style()};
+    const int w = 300, h = 120;
+    for (int width : {1, 2}) {
+        wide.SetDrawWidth(width);
+        for (int from : {0, 3, -4}) {
+            for (int length = 33; length < w - from; ++length) {
+                const int across = std::min(length, h - 1 - std::max(from, 0));
+                struct Case {
+                    int x1, y1, x2, y2;
+                };
+                const Case cases[] = {
+                    {from, 7, from + length, 7},
+                    {from + length, h - 1, from, h - 1},
+                    {w - 1, from, w - 1, from + across},
+                    {5, from + across, 5, from},
+                };
+                for (const Case& c : cases) {
+                    wide.Cls();
+                    wide.Line(c.x1, c.y1, c.x2, c.y2, kRed);
+                    QImage expected(w, h, QImage::Format_RGB32);
+                    expected.fill(ToQRgb(kSky));
+                    {
+                        Reference r(expected);
+                        r.p.setPen(Reference::Pen(kRed, width));
+                        r.p.drawLine(c.x1, c.y1, c.x2, c.y2);
+                    }
+                    ASSERT_EQ(FirstDifference(wide.Snapshot(), ToPicture(expected)), "")
+                        << "width " << width << " from " << c.x1 << "," << c.y1 << " to " << c.x2
+                        << "," << c.y2;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(DrawingReferenceTest, ReadoutTextIsPixelForPixelThePaintersText) {
     // The readout box of the game: its border, its colours, its font.
     PictureBoxStyle s;
@@ -290,6 +328,17 @@ TEST(ReportedRectangles, HoldEveryPixelTheDrawingCallChanged) {
     };
     const Call calls[] = {
         {"line", [&] { s.Line(coord(60), coord(40), coord(60), coord(40), kRed); }},
+        {"row or column longer than a stamp",
+         [&] {
+             const Colour c = rng() % 2 ? kRed : kGreen;
+             if (rng() % 2) {
+                 const double x = rng() % 20, y = rng() % 40;
+                 s.Line(x + 39, y, x, y, c);
+             } else {
+                 const double x = rng() % 60;
+                 s.Line(x, 0, x, 39, c);
+             }
+         }},
         {"short wide line",
          [&] {
              s.SetDrawWidth(1 + rng() % 4);
