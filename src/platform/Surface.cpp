@@ -18,13 +18,29 @@ Font Font::Default() {
     return Font{"MS Sans Serif", 8.25, false};
 }
 
-QFont ToQFont(const Font& f) {
-    AwaitFonts();
-    const QStringList families = QFontDatabase::families();
-    QString family = QString::fromStdString(f.name);
-    if (!families.contains(family, Qt::CaseInsensitive)) {
-        family = families.contains("DejaVu Sans") ? QString("DejaVu Sans") : QString();
+namespace {
+
+// The family this machine has for a wished-for name. Every surface and caption asks, with a
+// handful of names; the answer is kept, since the list of families is rebuilt on every look-up.
+const QString& FamilyFor(const std::string& name) {
+    static std::map<std::string, QString> chosen;
+    auto it = chosen.find(name);
+    if (it == chosen.end()) {
+        AwaitFonts();
+        const QStringList families = QFontDatabase::families();
+        QString family = QString::fromStdString(name);
+        if (!families.contains(family, Qt::CaseInsensitive)) {
+            family = families.contains("DejaVu Sans") ? QString("DejaVu Sans") : QString();
+        }
+        it = chosen.emplace(name, family).first;
     }
+    return it->second;
+}
+
+}  // namespace
+
+QFont ToQFont(const Font& f) {
+    const QString& family = FamilyFor(f.name);
     QFont font;
     if (!family.isEmpty()) font.setFamily(family);
     font.setStyleHint(QFont::SansSerif);
@@ -374,10 +390,9 @@ void Surface::SetBackColor(Colour c) {
 
 void Surface::SetFont(const Font& font) {
     impl_->font = ToQFont(font);
-    const QFontMetrics fm(impl_->font);
-    impl_->fontAscent = fm.ascent();
-    impl_->fontHeight = fm.height();
     impl_->glyphs = &GlyphsOf(impl_->font);
+    impl_->fontAscent = impl_->glyphs->ascent;
+    impl_->fontHeight = impl_->glyphs->height;
 }
 
 void Surface::Line(double x1, double y1, double x2, double y2) {
