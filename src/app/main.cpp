@@ -6,8 +6,8 @@
 #include "platform/Fonts.h"
 
 int main(int argc, char** argv) {
-    // First of all, so that reading the font configuration overlaps the display check, the
-    // toolkit's start and the icons.
+    // First of all, so that reading the font configuration overlaps the display check and the
+    // toolkit's start.
     platform::StartLoadingFonts();
     // Before the toolkit starts: without a display it would abort with a message of its own,
     // and the scale it shows the window at is read from the environment when it starts.

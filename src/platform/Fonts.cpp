@@ -11,29 +11,43 @@ namespace platform {
 namespace {
 
 // The library publishes the configuration it loads with one atomic compare-and-swap, and a
-// loader that comes second throws its own copy away; the toolkit's later call to the same
-// initialisation therefore finds it loaded and returns at once.
+// loader that comes second throws its own copy away: the toolkit's own call to the same
+// initialisation, even one made while the helper still runs, finds one configuration.
 class FontLoader {
 public:
-    ~FontLoader() { Join(); }
+    // Only a configuration nobody took over is freed here: the toolkit's font database
+    // destroys the one it was handed when the toolkit ends, and freeing it twice would crash.
+    ~FontLoader() {
+        std::lock_guard lock(mutex_);
+        JoinLocked();
+        if (loaded_ && !handedOver_) FcFini();
+    }
 
     void Start() {
         std::lock_guard lock(mutex_);
-        if (thread_.joinable()) return;
+        if (loaded_) return;
         try {
             thread_ = std::thread([] { FcInit(); });
+            loaded_ = true;
         } catch (const std::system_error&) {
         }
     }
 
-    void Join() {
+    void HandOver() {
         std::lock_guard lock(mutex_);
-        if (thread_.joinable()) thread_.join();
+        JoinLocked();
+        handedOver_ = true;
     }
 
 private:
+    void JoinLocked() {
+        if (thread_.joinable()) thread_.join();
+    }
+
     std::mutex mutex_;
     std::thread thread_;
+    bool loaded_ = false;
+    bool handedOver_ = false;
 };
 
 FontLoader& Loader() {
@@ -47,8 +61,8 @@ void StartLoadingFonts() {
     Loader().Start();
 }
 
-void AwaitFonts() {
-    Loader().Join();
+void HandFontsToToolkit() {
+    Loader().HandOver();
 }
 
 }  // namespace platform

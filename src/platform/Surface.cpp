@@ -9,7 +9,6 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/Fonts.h"
 #include "platform/SurfaceImpl.h"
 
 namespace platform {
@@ -26,7 +25,6 @@ const QString& FamilyFor(const std::string& name) {
     static std::map<std::string, QString> chosen;
     auto it = chosen.find(name);
     if (it == chosen.end()) {
-        AwaitFonts();
         const QStringList families = QFontDatabase::families();
         QString family = QString::fromStdString(name);
         if (!families.contains(family, Qt::CaseInsensitive)) {
