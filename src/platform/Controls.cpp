@@ -111,7 +111,7 @@ public:
         : QWidget(parent), owner_(owner), border_(border) {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
-    const QImage* image = nullptr;
+    Surface::Impl* surface = nullptr;  // the box's own pixels
     // Changed since the last paint, in widget coordinates: a step redraws the same few places
     // (the shell, each tank), so a change inside one of them asks for no repaint of its own.
     std::vector<QRect> pending;
@@ -149,12 +149,16 @@ protected:
             p.fillRect(1, h - 2, w - 2, 1, QColor(223, 223, 223));
             p.fillRect(w - 2, 1, 1, h - 2, QColor(223, 223, 223));
         }
-        if (image) {
-            const QRect shown(b, b, image->width(), image->height());
+        if (surface) {
+            const QRect shown(QPoint(b, b), surface->Size());
             for (const QRect& r : region) {
                 const QRect part = r & shown;
-                if (!part.isEmpty())
-                    DrawInBands(p, part.topLeft(), *image, part.translated(-b, -b));
+                if (part.isEmpty()) continue;
+                if (surface->blank) {
+                    p.fillRect(part, QColor(surface->blankColour));
+                } else {
+                    DrawInBands(p, part.topLeft(), surface->image, part.translated(-b, -b));
+                }
             }
         }
         pending.clear();
@@ -192,7 +196,7 @@ PictureBox::PictureBox(Form& form, Surface& container, std::string name, TwipsRe
     SetForeColor(style.foreColor);
     SetFont(style.font);
     box_->widget = new BoxWidget(this, ParentWidget(form, container), style.border);
-    box_->widget->image = &impl().image;
+    box_->widget->surface = &impl();
     box_->widget->setFocusPolicy(style.focusable ? Qt::StrongFocus : Qt::NoFocus);
     AttachWidget(box_->widget);
     SetBackColor(style.backColor);

@@ -285,7 +285,7 @@ Form::Form() : win_(std::make_unique<Impl>()) {
         // Only the asked-for part reaches the screen; beyond the laid-out area, where the
         // window surface ends, the window is its background colour.
         QPainter p(win_->client);
-        const QImage& image = impl().image;
+        const QImage& image = impl().Pixels();
         const QRect drawn(0, 0, image.width(), image.height());
         const bool backdropShows = win_->backdrop && !win_->grabbing;
         for (const QRect& r : region) {

@@ -337,14 +337,14 @@ Surface::~Surface() = default;
 void Surface::Changed(PixelRect r) {
     r.left = std::max(r.left, 0);
     r.top = std::max(r.top, 0);
-    r.right = std::min(r.right, impl_->image.width() - 1);
-    r.bottom = std::min(r.bottom, impl_->image.height() - 1);
+    r.right = std::min(r.right, impl_->Size().width() - 1);
+    r.bottom = std::min(r.bottom, impl_->Size().height() - 1);
     if (r.left > r.right || r.top > r.bottom) return;
     ImageChanged(r);
 }
 
 void Surface::ChangedWhole() {
-    Changed(PixelRect{0, 0, impl_->image.width() - 1, impl_->image.height() - 1});
+    Changed(PixelRect{0, 0, impl_->Size().width() - 1, impl_->Size().height() - 1});
 }
 
 // Copies what both images share, row by row, into `to`.
@@ -363,21 +363,24 @@ static void CopyRows(const QImage& from, QImage& to) {
 void Surface::ResizeImage(int w, int h) {
     w = std::max(w, 1);
     h = std::max(h, 1);
-    if (impl_->image.width() == w && impl_->image.height() == h) return;
-    QImage fresh(w, h, QImage::Format_RGB32);
-    fresh.fill(ToQRgb(backColor_));
-    CopyRows(impl_->image, fresh);
-    impl_->image = fresh;
+    if (impl_->Size() == QSize(w, h)) return;
+    if (impl_->blank && impl_->blankColour == ToQRgb(backColor_)) {
+        impl_->blankSize = QSize(w, h);  // still all the one colour
+    } else {
+        QImage fresh(w, h, QImage::Format_RGB32);
+        fresh.fill(ToQRgb(backColor_));
+        CopyRows(impl_->Pixels(), fresh);
+        impl_->image = fresh;
+    }
     ChangedWhole();
 }
 
 void Surface::ReleaseImage() {
-    impl_->image = QImage(1, 1, QImage::Format_RGB32);
-    impl_->image.fill(ToQRgb(backColor_));
+    impl_->MakeBlank(QSize(1, 1), ToQRgb(backColor_));
 }
 
 void Surface::FillImage(Colour c) {
-    impl_->image.fill(ToQRgb(c));
+    impl_->MakeBlank(impl_->Size(), ToQRgb(c));
     ChangedWhole();
 }
 
@@ -408,29 +411,29 @@ void Surface::Line(double x1, double y1, double x2, double y2, Colour c) {
     // stamp stands in only for a line that lies wholly inside the image.
     if (stamp) {
         const PixelRect at = Offset(stamp->bounds, a.x(), a.y());
-        if (at.left < 0 || at.top < 0 || at.right >= impl_->image.width() ||
-            at.bottom >= impl_->image.height())
+        if (at.left < 0 || at.top < 0 || at.right >= impl_->Size().width() ||
+            at.bottom >= impl_->Size().height())
             stamp = nullptr;
     }
     const PixelRect run{std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
                         std::max(a.y(), b.y())};
     if (stamp) {
-        stamp->Draw(impl_->image, a.x(), a.y(), ToQRgb(c));
+        stamp->Draw(impl_->Pixels(), a.x(), a.y(), ToQRgb(c));
         Changed(Offset(stamp->bounds, a.x(), a.y()));
     } else if (drawWidth_ == 1 && (dx == 0) != (dy == 0) && run.left >= 0 && run.top >= 0 &&
-               run.right < impl_->image.width() && run.bottom < impl_->image.height()) {
+               run.right < impl_->Size().width() && run.bottom < impl_->Size().height()) {
         // A one-pixel line along a row or a column is every pixel from one end to the other,
         // both ends included, as the painter draws it at any length; the bevels are dozens of
         // these on every paint, too long for stamps, and a painter for each costs far more.
         const QRgb colour = ToQRgb(c);
         for (int y = run.top; y <= run.bottom; ++y) {
-            QRgb* line = reinterpret_cast<QRgb*>(impl_->image.scanLine(y));
+            QRgb* line = reinterpret_cast<QRgb*>(impl_->Pixels().scanLine(y));
             std::fill(line + run.left, line + run.right + 1, colour);
         }
         Changed(run);
     } else {
         {
-            ExactPainter p(&impl_->image);
+            ExactPainter p(&impl_->Pixels());
             p.setPen(MakePen(c, drawWidth_));
             if (a == b) {
                 p.drawPoint(a);
@@ -461,7 +464,7 @@ void Surface::FilledBox(double x1, double y1, double x2, double y2) {
 void Surface::FilledBox(double x1, double y1, double x2, double y2, Colour c) {
     const int ax = RoundHalfEven(ToPixels(x1)), ay = RoundHalfEven(ToPixels(y1));
     const int bx = RoundHalfEven(ToPixels(x2)), by = RoundHalfEven(ToPixels(y2));
-    QImage& img = impl_->image;
+    QImage& img = impl_->Pixels();
     const int left = std::max(std::min(ax, bx), 0),
               right = std::min(std::max(ax, bx), img.width() - 1);
     const int top = std::max(std::min(ay, by), 0),
@@ -492,12 +495,12 @@ void Surface::Circle(double x, double y, double radius, Colour c) {
         r >= 0 && r <= kDiscStampReach ? DiscStamp(r, drawWidth_, filled) : nullptr;
     if (stamps) {
         // The fill first, then the outline over it, as the painter draws them.
-        if (filled) stamps->inside.Draw(impl_->image, cx, cy, ToQRgb(fillColor_));
-        stamps->outline.Draw(impl_->image, cx, cy, ToQRgb(c));
+        if (filled) stamps->inside.Draw(impl_->Pixels(), cx, cy, ToQRgb(fillColor_));
+        stamps->outline.Draw(impl_->Pixels(), cx, cy, ToQRgb(c));
         Changed(Offset(Union(stamps->outline.bounds, stamps->inside.bounds), cx, cy));
     } else {
         {
-            ExactPainter p(&impl_->image);
+            ExactPainter p(&impl_->Pixels());
             p.setPen(MakePen(c, drawWidth_));
             p.setBrush(filled ? QBrush(QColor(ToQRgb(fillColor_))) : QBrush(Qt::NoBrush));
             p.drawEllipse(QPointF(cx, cy), r, r);
@@ -515,13 +518,20 @@ Colour Surface::Point(double x, double y) const {
 
 Colour Surface::PixelAt(int x, int y) const {
     const QImage& img = impl_->image;
-    if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return kNoColour;
+    if (x < 0 || y < 0 || x >= impl_->Size().width() || y >= impl_->Size().height())
+        return kNoColour;
+    if (impl_->blank) return FromQRgb(impl_->blankColour);
     return FromQRgb(reinterpret_cast<const QRgb*>(img.constScanLine(y))[x]);
 }
 
 void Surface::Cls() {
-    impl_->image.fill(ToQRgb(backColor_));
-    if (impl_->hasPicture) CopyRows(impl_->picture, impl_->image);
+    if (impl_->hasPicture) {
+        QImage& img = impl_->Pixels();
+        img.fill(ToQRgb(backColor_));
+        CopyRows(impl_->picture, img);
+    } else {
+        impl_->MakeBlank(impl_->Size(), ToQRgb(backColor_));
+    }
     currentX_ = 0;
     currentY_ = 0;
     ChangedWhole();
@@ -534,13 +544,13 @@ void Surface::Print(const std::string& text) {
     const bool readout =
         std::all_of(text.begin(), text.end(), [](char c) { return IsReadoutCharacter(c); });
     PixelRect touched;
-    if (readout && PrintFromStamps(impl_->image, *impl_->glyphs, text, x, y, ToQRgb(backColor_),
+    if (readout && PrintFromStamps(impl_->Pixels(), *impl_->glyphs, text, x, y, ToQRgb(backColor_),
                                    colour, touched)) {
         Changed(touched);
     } else {
         const QString s = QString::fromStdString(text);
         {
-            ExactPainter p(&impl_->image);
+            ExactPainter p(&impl_->Pixels());
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
             p.setFont(impl_->font);
             p.setPen(QColor(colour));
@@ -556,7 +566,7 @@ void Surface::Print(const std::string& text) {
 }
 
 void Surface::SetPictureToImage() {
-    impl_->picture = impl_->image.copy();
+    impl_->picture = impl_->Pixels().copy();
     impl_->hasPicture = true;
 }
 
@@ -666,7 +676,7 @@ PixelRect SeedFill(uchar* bits, qsizetype bpl, const PixelRect& b, int x, int y,
 // another colour needs to remember where it has been.
 void Surface::FloodFill(int x, int y, Colour border, PixelRect bounds) {
     if (fillStyle_ != FillStyle::Solid) return;
-    QImage& img = impl_->image;
+    QImage& img = impl_->Pixels();
     bounds.left = std::max(bounds.left, 0);
     bounds.top = std::max(bounds.top, 0);
     bounds.right = std::min(bounds.right, img.width() - 1);
@@ -686,8 +696,10 @@ void Surface::FloodFill(int x, int y, Colour border, PixelRect bounds) {
 }
 
 void Surface::BitBlt(int x, int y, int w, int h, const Surface& src, int sx, int sy) {
-    const QImage& from = src.impl_->image;
-    QImage& to = impl_->image;
+    // A blank source is made into pixels too: a copy from a cleared surface is rare, and one
+    // path for every copy keeps them alike.
+    const QImage& from = src.impl_->Pixels();
+    QImage& to = impl_->Pixels();
     // Clip against the source, then against the target, moving both corners together.
     if (sx < 0) {
         x -= sx;
@@ -725,10 +737,10 @@ void Surface::BitBlt(int x, int y, int w, int h, const Surface& src, int sx, int
 }
 
 int Surface::ImageWidth() const {
-    return impl_->image.width();
+    return impl_->Size().width();
 }
 int Surface::ImageHeight() const {
-    return impl_->image.height();
+    return impl_->Size().height();
 }
 
 void DrawInBands(QPainter& p, QPoint at, const QImage& image, const QRect& source) {
@@ -756,6 +768,14 @@ Picture ToPicture(const QImage& image) {
 }
 
 Picture Surface::Snapshot() const {
+    if (impl_->blank) {
+        Picture pic;
+        pic.width = impl_->blankSize.width();
+        pic.height = impl_->blankSize.height();
+        pic.pixels.assign(static_cast<size_t>(pic.width) * pic.height,
+                          FromQRgb(impl_->blankColour));
+        return pic;
+    }
     return ToPicture(impl_->image);
 }
 
@@ -781,6 +801,7 @@ void Surface::LoadPicture(const Picture& picture) {
         img = ToQImage(picture);
     }
     impl_->image = img;
+    impl_->blank = false;
     impl_->picture = img.copy();
     impl_->hasPicture = true;
     ChangedWhole();

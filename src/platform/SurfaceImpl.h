@@ -28,7 +28,29 @@ struct Stamp {
 struct Glyphs;  // the readout characters of one font, drawn once (Surface.cpp)
 
 struct Surface::Impl {
-    QImage image;    // the persistent image, 32-bit with the alpha byte fixed at 255
+    // The persistent image, 32-bit with the alpha byte fixed at 255. A cleared surface with no
+    // background picture is all one colour and holds no pixels (`blank`): a playfield waiting
+    // for its first game needs 1.4 MB less. Pixels() makes them at the first drawing call.
+    QImage& Pixels() {
+        if (blank) {
+            image = QImage(blankSize, QImage::Format_RGB32);
+            image.fill(blankColour);
+            blank = false;
+        }
+        return image;
+    }
+    QSize Size() const { return blank ? blankSize : image.size(); }
+    void MakeBlank(QSize size, QRgb colour) {
+        image = QImage();
+        blank = true;
+        blankSize = size;
+        blankColour = colour;
+    }
+
+    QImage image;  // null while blank
+    bool blank = false;
+    QSize blankSize;
+    QRgb blankColour = 0;
     QImage picture;  // the background picture, when hasPicture
     bool hasPicture = false;
     QFont font;

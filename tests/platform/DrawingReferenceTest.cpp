@@ -435,4 +435,91 @@ TEST_F(DrawingReferenceTest, ScreenShowsTheImageAfterEveryRepaint) {
     }
 }
 
+// --- A cleared surface holds no pixels until something is drawn on it. -----------------------
+
+// Reaches the window surface's own calls: filling with a colour and growing.
+class Growing : public Surface {
+public:
+    Growing(int w, int h) { ResizeImage(w, h); }
+    void Fill(Colour c) { FillImage(c); }
+    void Grow(int w, int h) { ResizeImage(w, h); }
+};
+
+// The colour of every pixel, as rows of one letter each: S sky, R red, G green, . anything else.
+std::vector<std::string> Letters(const Picture& pic) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < pic.height; ++y) {
+        std::string row;
+        for (int x = 0; x < pic.width; ++x) {
+            const Colour c = pic.At(x, y);
+            row += c == kSky ? 'S' : c == kRed ? 'R' : c == kGreen ? 'G' : '.';
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST(ClearedSurface, ReadsGrowsCopiesAndDrawsAsItsColour) {
+    struct Case {
+        const char* what;
+        std::function<Picture()> run;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"read back after a clear",
+         [] {
+             Growing s(3, 2);
+             s.SetBackColor(kSky);
+             EXPECT_EQ(s.PixelAt(2, 1), kSky);
+             EXPECT_EQ(s.PixelAt(3, 1), kNoColour);
+             return s.Snapshot();
+         },
+         {"SSS", "SSS"}},
+        {"grown in its own colour",
+         [] {
+             Growing s(2, 2);
+             s.SetBackColor(kSky);
+             s.Grow(3, 3);
+             return s.Snapshot();
+         },
+         {"SSS", "SSS", "SSS"}},
+        {"filled with another colour, then grown: the new part is the back colour",
+         [] {
+             Growing s(2, 2);
+             s.SetBackColor(kSky);
+             s.Fill(kRed);
+             s.Grow(3, 3);
+             return s.Snapshot();
+         },
+         {"RRS", "RRS", "SSS"}},
+        {"a line drawn after a clear",
+         [] {
+             Growing s(4, 3);
+             s.SetBackColor(kSky);
+             s.Line(s.FromPixels(1), s.FromPixels(1), s.FromPixels(2), s.FromPixels(1), kRed);
+             return s.Snapshot();
+         },
+         {"SSSS", "SRRS", "SSSS"}},
+        {"copied from a cleared surface",
+         [] {
+             Growing s(4, 2), from(2, 2);
+             s.SetBackColor(kSky);
+             from.SetBackColor(kGreen);
+             s.BitBlt(1, 0, 2, 2, from, 0, 0);
+             return s.Snapshot();
+         },
+         {"SGGS", "SGGS"}},
+        {"cleared again after drawing",
+         [] {
+             Growing s(3, 1);
+             s.SetBackColor(kSky);
+             s.FilledBox(0, 0, s.FromPixels(2), 0, kRed);
+             s.Cls();
+             return s.Snapshot();
+         },
+         {"SSS"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Letters(c.run()), c.expected) << c.what;
+}
+
 }  // namespace
