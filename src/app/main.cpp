@@ -4,9 +4,11 @@
 #include "platform/DesktopIdentity.h"
 #include "platform/Display.h"
 #include "platform/Fonts.h"
+#include "platform/Memory.h"
 
 int main(int argc, char** argv) {
-    // First of all, so that reading the font configuration overlaps the display check and the
+    platform::ReturnLargeBlocksWhenFreed();
+    // Next, so that reading the font configuration overlaps the display check and the
     // toolkit's start.
     platform::StartLoadingFonts();
     // Before the toolkit starts: without a display it would abort with a message of its own,
