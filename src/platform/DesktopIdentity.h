@@ -9,7 +9,8 @@
 
 namespace platform {
 
-// `icons` are the same picture at several sizes; the desktop picks the one that fits.
+// `icons` are the same picture at several sizes; the desktop picks the one that fits. The name
+// holds at once; the windows get the icon as soon as the first of them has drawn itself.
 void SetDesktopIdentity(const std::string& desktopFileName, const std::vector<Picture>& icons);
 
 }  // namespace platform
