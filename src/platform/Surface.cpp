@@ -327,8 +327,8 @@ void Stamp::Draw(QImage& image, int x, int y, QRgb colour) const {
 }
 
 Surface::Surface() : impl_(std::make_unique<Impl>()) {
-    impl_->image = QImage(1, 1, QImage::Format_RGB32);
-    impl_->image.fill(ToQRgb(backColor_));
+    // Blank from the start: a box is given its size before its colour, and neither needs pixels.
+    impl_->MakeBlank(QSize(1, 1), ToQRgb(backColor_));
     SetFont(Font::Default());
 }
 
