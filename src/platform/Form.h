@@ -12,6 +12,7 @@
 #include "platform/Surface.h"
 
 class QMainWindow;
+class QRegion;
 class QSize;
 class QWidget;
 
@@ -87,6 +88,7 @@ private:
     void RunPaint();
     QSize LaidOutSize() const;
     void UpdateBackdrop();
+    bool PaintInPlace(const QRegion& region);
 };
 
 }  // namespace platform

@@ -176,6 +176,17 @@ expect "black pixels in the row above the playfield" \
 expect "black pixels in the row below the playfield" \
     "$(count start $FX $((FY + FH)) $FW 1 $BLACK)" -eq 0
 
+# The sunken bevel round the playfield, on the very first frame: three rows of the shadow colour
+# above it and three of white below, neither of them the window's background.
+margin=$(colour start 2 $((FY + FH / 2)))
+shadow=$(colour start $((FX + FW / 2)) $((FY - 2)))
+[[ $shadow != "$margin" && $shadow != "$BLACK" ]] ||
+    fail "no bevel shadow above the playfield: $shadow, with the margin $margin"
+expect "shadow-coloured ($shadow) pixels in the three rows above the playfield" \
+    "$(count start $FX $((FY - 3)) $FW 3 "$shadow")" -eq $((FW * 3))
+expect "white pixels in the three rows below the playfield" \
+    "$(count start $FX $((FY + FH)) $FW 3 FFFFFF)" -eq $((FW * 3))
+
 expect "red text pixels in the status line" "$(count start "${STAT[@]}" reddish)" -gt 20
 expect "blue text pixels in the status line" "$(count start "${STAT[@]}" bluish)" -eq 0
 expect "red digits in Blue's score" "$(count start "${BLUESCORE[@]}" reddish)" -gt 20
