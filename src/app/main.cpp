@@ -15,11 +15,6 @@ int main(int argc, char** argv) {
     // and the scale it shows the window at is read from the environment when it starts.
     if (!platform::PrepareDisplay()) return 1;
     platform::Application app(argc, argv);
-    {
-        // The toolkit keeps its own copy of the icons; these go before the game runs.
-        std::vector<platform::Picture> icons;
-        for (int size : {16, 32, 48, 64, 128, 256}) icons.push_back(assets::IconPicture(size));
-        platform::SetDesktopIdentity(LOBWERK_APP_ID, icons);
-    }
+    platform::SetDesktopIdentity(LOBWERK_APP_ID, {16, 32, 48, 64, 128, 256}, assets::IconPicture);
     return Main();
 }

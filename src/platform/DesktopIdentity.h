@@ -2,6 +2,7 @@
 // How the desktop recognises the running game: the name of its desktop entry (which a Wayland
 // compositor takes as the window's application id, and a dock matches to the menu entry) and
 // the icon its windows show. Set once, after the application object exists.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,10 @@
 
 namespace platform {
 
-// `icons` are the same picture at several sizes; the desktop picks the one that fits. The name
-// holds at once; the windows get the icon as soon as the first of them has drawn itself.
-void SetDesktopIdentity(const std::string& desktopFileName, const std::vector<Picture>& icons);
+// The icon is one picture at several sizes; the desktop picks the one that fits. `draw` makes
+// it at one of `sizes` whenever a window needs it, so no copy of it is kept. The name holds at
+// once; the windows get the icon as soon as the first of them has drawn itself.
+void SetDesktopIdentity(const std::string& desktopFileName, std::vector<int> sizes,
+                        std::function<Picture(int)> draw);
 
 }  // namespace platform
