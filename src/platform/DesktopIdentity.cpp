@@ -1,7 +1,6 @@
 #include "platform/DesktopIdentity.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
@@ -9,6 +8,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
+#include <algorithm>
 
 #include "platform/SurfaceImpl.h"
 
@@ -37,7 +37,8 @@ public:
         if (drawn.size() == size) return drawn;
         return drawn.scaled(size, Qt::KeepAspectRatio, Qt::FastTransformation);
     }
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
         painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
     }
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {

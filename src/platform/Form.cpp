@@ -135,7 +135,6 @@ void ClearTitle(QWidget* window) {
 #endif
 }
 
-
 // Child windows that the X server fills with one colour by itself, whenever a part of them comes
 // into view. On a large screen the maximised window is mostly empty background beyond the
 // laid-out controls; covered by these, that background needs no pixels of the program's own.
@@ -200,10 +199,9 @@ public:
             p.shown = false;
         } else {
             if (place != p.place) {
-                const uint32_t values[] = {static_cast<uint32_t>(place.x()),
-                                           static_cast<uint32_t>(place.y()),
-                                           static_cast<uint32_t>(place.width()),
-                                           static_cast<uint32_t>(place.height())};
+                const uint32_t values[] = {
+                    static_cast<uint32_t>(place.x()), static_cast<uint32_t>(place.y()),
+                    static_cast<uint32_t>(place.width()), static_cast<uint32_t>(place.height())};
                 xcb_configure_window(c_, p.window,
                                      XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y |
                                          XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
@@ -475,11 +473,11 @@ bool Form::PaintInPlace(const QRegion& region) {
     if (!target->rect().contains(QRect(at, size))) return false;
     // Read through the constant view so that the window's image is never copied for the write:
     // these are its own pixels, which the window shows once the paint ends.
-    uchar* first = const_cast<uchar*>(target->constBits()) + at.y() * target->bytesPerLine() +
-                   at.x() * 4;
+    uchar* first =
+        const_cast<uchar*>(target->constBits()) + at.y() * target->bytesPerLine() + at.x() * 4;
     Surface::Impl& surface = impl();
-    surface.image = QImage(first, size.width(), size.height(), target->bytesPerLine(),
-                           QImage::Format_RGB32);
+    surface.image =
+        QImage(first, size.width(), size.height(), target->bytesPerLine(), QImage::Format_RGB32);
     surface.blank = false;
     surface.image.fill(ToQRgb(BackColor()));
     if (OnPaint) OnPaint();

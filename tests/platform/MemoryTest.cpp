@@ -1,9 +1,9 @@
-#include "platform/Memory.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/Memory.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
