@@ -458,7 +458,9 @@ void Form::RunPaint() {
 // every control paints over it afterwards, while a later paint of the window leaves the
 // controls' pixels as they are, and a write past the toolkit's clipping would undo them.
 bool Form::PaintInPlace(const QRegion& region) {
-    if (win_->grabbing || win_->paintedOnce) return false;
+    // Beyond the laid-out part only the backdrop shows the background; without one, the usual
+    // paint fills it.
+    if (win_->grabbing || win_->paintedOnce || !win_->backdrop) return false;
     win_->paintedOnce = true;
     const QSize size = LaidOutSize();
     if (!region.contains(QRect(QPoint(0, 0), size))) return false;

@@ -525,12 +525,14 @@ Colour Surface::PixelAt(int x, int y) const {
 }
 
 void Surface::Cls() {
-    if (impl_->hasPicture) {
+    // A surface with pixels keeps them and is filled in place: the readout box is cleared on
+    // every step of a flight, and making its pixels anew each time costs more than the fill.
+    if (impl_->blank && !impl_->hasPicture) {
+        impl_->blankColour = ToQRgb(backColor_);
+    } else {
         QImage& img = impl_->Pixels();
         img.fill(ToQRgb(backColor_));
-        CopyRows(impl_->picture, img);
-    } else {
-        impl_->MakeBlank(impl_->Size(), ToQRgb(backColor_));
+        if (impl_->hasPicture) CopyRows(impl_->picture, img);
     }
     currentX_ = 0;
     currentY_ = 0;
