@@ -426,8 +426,11 @@ void Surface::Line(double x1, double y1, double x2, double y2, Colour c) {
         // both ends included, as the painter draws it at any length; the bevels are dozens of
         // these on every paint, too long for stamps, and a painter for each costs far more.
         const QRgb colour = ToQRgb(c);
+        QImage& img = impl_->Pixels();
+        uchar* const bits = img.bits();
+        const qsizetype bpl = img.bytesPerLine();
         for (int y = run.top; y <= run.bottom; ++y) {
-            QRgb* line = reinterpret_cast<QRgb*>(impl_->Pixels().scanLine(y));
+            QRgb* line = reinterpret_cast<QRgb*>(bits + y * bpl);
             std::fill(line + run.left, line + run.right + 1, colour);
         }
         Changed(run);
