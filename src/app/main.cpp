@@ -4,10 +4,8 @@
 #include "platform/DesktopIdentity.h"
 #include "platform/Display.h"
 #include "platform/Fonts.h"
-#include "platform/Memory.h"
 
 int main(int argc, char** argv) {
-    platform::ReturnLargeBlocksWhenFreed();
     // Next, so that reading the font configuration overlaps the display check and the
     // toolkit's start.
     platform::StartLoadingFonts();

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBackingStore>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLayout>
@@ -269,7 +268,6 @@ struct Form::Impl {
     std::unique_ptr<Backdrop> backdrop;
     QRgb backdropColour = 0;
     bool grabbing = false;  // a grab draws the background itself: it sees no child windows
-    bool paintedOnce = false;
 };
 
 Form::Form() : win_(std::make_unique<Impl>()) {
@@ -281,7 +279,6 @@ Form::Form() : win_(std::make_unique<Impl>()) {
     win_->window->menuBar()->setNativeMenuBar(false);
     win_->client = new ClientArea(this, win_->window);
     win_->client->paintSurface = [this](const QRegion& region) {
-        if (PaintInPlace(region)) return;
         RunPaint();
         // Only the asked-for part reaches the screen; beyond the laid-out area, where the
         // window surface ends, the window is its background colour.
@@ -296,8 +293,6 @@ Form::Form() : win_(std::make_unique<Impl>()) {
             for (const QRect& rest : QRegion(r).subtracted(drawn))
                 p.fillRect(rest, QColor(ToQRgb(BackColor())));
         }
-        // Each paint draws the surface anew, so between paints it needs no pixels at all.
-        ReleaseImage();
     };
     win_->client->resized = [this] { UpdateBackdrop(); };
     win_->window->setCentralWidget(win_->client);
@@ -450,42 +445,6 @@ void Form::RunPaint() {
     FillImage(BackColor());
     if (OnPaint) OnPaint();
     UpdateBackdrop();
-}
-
-// The window's first paint draws the window surface straight into the window's own pixels,
-// where those are a 32-bit image, one to each of the surface's, and the paint covers the whole
-// laid-out part: it then needs no picture of its own and no copy of one. Only the first: then
-// every control paints over it afterwards, while a later paint of the window leaves the
-// controls' pixels as they are, and a write past the toolkit's clipping would undo them.
-bool Form::PaintInPlace(const QRegion& region) {
-    // Beyond the laid-out part only the backdrop shows the background; without one, the usual
-    // paint fills it.
-    if (win_->grabbing || win_->paintedOnce || !win_->backdrop) return false;
-    win_->paintedOnce = true;
-    const QSize size = LaidOutSize();
-    if (!region.contains(QRect(QPoint(0, 0), size))) return false;
-    QBackingStore* store = win_->client->backingStore();
-    const QImage* target = store ? dynamic_cast<const QImage*>(store->paintDevice()) : nullptr;
-    // Either format holds an opaque colour as the same 32 bits, 0xffRRGGBB, and everything the
-    // surface draws is opaque.
-    const bool opaque32 = target && (target->format() == QImage::Format_RGB32 ||
-                                     target->format() == QImage::Format_ARGB32_Premultiplied);
-    if (!opaque32 || target->devicePixelRatio() != 1.0) return false;
-    const QPoint at = win_->client->mapTo(win_->window, QPoint(0, 0));
-    if (!target->rect().contains(QRect(at, size))) return false;
-    // Read through the constant view so that the window's image is never copied for the write:
-    // these are its own pixels, which the window shows once the paint ends.
-    uchar* first =
-        const_cast<uchar*>(target->constBits()) + at.y() * target->bytesPerLine() + at.x() * 4;
-    Surface::Impl& surface = impl();
-    surface.image =
-        QImage(first, size.width(), size.height(), target->bytesPerLine(), QImage::Format_RGB32);
-    surface.blank = false;
-    surface.image.fill(ToQRgb(BackColor()));
-    if (OnPaint) OnPaint();
-    ReleaseImage();
-    UpdateBackdrop();
-    return true;
 }
 
 // The backdrop covers the client area beyond the laid-out part, in the background colour.

@@ -88,7 +88,6 @@ private:
     void RunPaint();
     QSize LaidOutSize() const;
     void UpdateBackdrop();
-    bool PaintInPlace(const QRegion& region);
 };
 
 }  // namespace platform

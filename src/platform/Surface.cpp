@@ -375,12 +375,14 @@ void Surface::ResizeImage(int w, int h) {
     ChangedWhole();
 }
 
-void Surface::ReleaseImage() {
-    impl_->MakeBlank(QSize(1, 1), ToQRgb(backColor_));
-}
-
 void Surface::FillImage(Colour c) {
-    impl_->MakeBlank(impl_->Size(), ToQRgb(c));
+    // The window surface is filled at every paint: pixels it already has are kept and filled in
+    // place, as making them anew at every paint cost a fresh block of memory each time.
+    if (impl_->blank) {
+        impl_->blankColour = ToQRgb(c);
+    } else {
+        impl_->image.fill(ToQRgb(c));
+    }
     ChangedWhole();
 }
 

@@ -122,8 +122,6 @@ public:
 protected:
     void ResizeImage(int w, int h);
     void FillImage(Colour c);
-    // Gives the image's memory back; the image is one pixel of the background colour after.
-    void ReleaseImage();
     // Called after every change of the image with the rectangle (in image pixels, never empty,
     // inside the image) that holds every pixel the change touched; surfaces on screen repaint
     // that and nothing more.
