@@ -279,7 +279,7 @@ Form::Form() : win_(std::make_unique<Impl>()) {
     win_->window->menuBar()->setNativeMenuBar(false);
     win_->client = new ClientArea(this, win_->window);
     win_->client->paintSurface = [this](const QRegion& region) {
-        RunPaint();
+        RunPaint(region);
         // Only the asked-for part reaches the screen; beyond the laid-out area, where the
         // window surface ends, the window is its background colour.
         QPainter p(win_->client);
@@ -439,10 +439,13 @@ QSize Form::LaidOutSize() const {
     return QSize(w, h).boundedTo(win_->client->size());
 }
 
-void Form::RunPaint() {
+// Only what the paint shows is filled: the rest of the surface is not copied to the screen, and
+// the paint handler draws the same frames on it again.
+void Form::RunPaint(const QRegion& shown) {
     const QSize size = LaidOutSize();
     ResizeImage(size.width(), size.height());
-    FillImage(BackColor());
+    for (const QRect& r : shown)
+        FillImage(BackColor(), PixelRect{r.left(), r.top(), r.right(), r.bottom()});
     if (OnPaint) OnPaint();
     UpdateBackdrop();
 }
@@ -471,7 +474,7 @@ void Form::UpdateBackdrop() {
 }
 
 Picture Form::PaintSurface() {
-    RunPaint();
+    RunPaint(QRect(QPoint(0, 0), LaidOutSize()));
     return Snapshot();
 }
 

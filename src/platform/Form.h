@@ -85,7 +85,7 @@ private:
     std::vector<Control*> controls_;
     bool loaded_ = false;
     friend struct FormWindowAccess;
-    void RunPaint();
+    void RunPaint(const QRegion& shown);
     QSize LaidOutSize() const;
     void UpdateBackdrop();
 };

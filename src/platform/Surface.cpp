@@ -111,6 +111,29 @@ PixelRect Offset(const PixelRect& r, int x, int y) {
     return PixelRect{r.left + x, r.top + y, r.right + x, r.bottom + y};
 }
 
+bool IsEmpty(const PixelRect& r) {
+    return r.right < r.left || r.bottom < r.top;
+}
+
+// What of `r` lies inside an image of `size`; empty where nothing does.
+PixelRect ClippedTo(QSize size, const PixelRect& r) {
+    return PixelRect{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, size.width() - 1),
+                     std::min(r.bottom, size.height() - 1)};
+}
+PixelRect ClippedTo(const QImage& image, const PixelRect& r) {
+    return ClippedTo(image.size(), r);
+}
+
+// Writes one colour to every pixel of `r`, which lies inside the image.
+void FillPixels(QImage& image, const PixelRect& r, QRgb colour) {
+    uchar* bits = image.bits();
+    const qsizetype bpl = image.bytesPerLine();
+    for (int y = r.top; y <= r.bottom; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(bits + y * bpl);
+        std::fill(line + r.left, line + r.right + 1, colour);
+    }
+}
+
 // A line between two whole pixels is the same shape wherever it lies; short ones (the barrels)
 // are kept as stamps, drawn once by the painter.
 constexpr int kLineStampReach = 32;
@@ -335,12 +358,8 @@ Surface::Surface() : impl_(std::make_unique<Impl>()) {
 Surface::~Surface() = default;
 
 void Surface::Changed(PixelRect r) {
-    r.left = std::max(r.left, 0);
-    r.top = std::max(r.top, 0);
-    r.right = std::min(r.right, impl_->Size().width() - 1);
-    r.bottom = std::min(r.bottom, impl_->Size().height() - 1);
-    if (r.left > r.right || r.top > r.bottom) return;
-    ImageChanged(r);
+    r = ClippedTo(impl_->Size(), r);
+    if (!IsEmpty(r)) ImageChanged(r);
 }
 
 void Surface::ChangedWhole() {
@@ -376,14 +395,25 @@ void Surface::ResizeImage(int w, int h) {
 }
 
 void Surface::FillImage(Colour c) {
-    // The window surface is filled at every paint: pixels it already has are kept and filled in
-    // place, as making them anew at every paint cost a fresh block of memory each time.
-    if (impl_->blank) {
-        impl_->blankColour = ToQRgb(c);
+    FillImage(c, PixelRect{0, 0, impl_->Size().width() - 1, impl_->Size().height() - 1});
+}
+
+// The window surface is filled at every paint, and only where the paint shows it: pixels it
+// already has are kept and filled in place. Making them anew cost a fresh block of memory at
+// every paint, and filling all of them cost a 1.9 MB write for a status line's few pixels.
+void Surface::FillImage(Colour c, PixelRect part) {
+    const QSize size = impl_->Size();
+    part = ClippedTo(size, part);
+    if (IsEmpty(part)) return;
+    const QRgb colour = ToQRgb(c);
+    const bool whole = part.left == 0 && part.top == 0 && part.right == size.width() - 1 &&
+                       part.bottom == size.height() - 1;
+    if (impl_->blank && (whole || impl_->blankColour == colour)) {
+        impl_->blankColour = colour;
     } else {
-        impl_->image.fill(ToQRgb(c));
+        FillPixels(impl_->Pixels(), part, colour);
     }
-    ChangedWhole();
+    Changed(part);
 }
 
 void Surface::SetBackColor(Colour c) {
@@ -470,19 +500,11 @@ void Surface::FilledBox(double x1, double y1, double x2, double y2, Colour c) {
     const int ax = RoundHalfEven(ToPixels(x1)), ay = RoundHalfEven(ToPixels(y1));
     const int bx = RoundHalfEven(ToPixels(x2)), by = RoundHalfEven(ToPixels(y2));
     QImage& img = impl_->Pixels();
-    const int left = std::max(std::min(ax, bx), 0),
-              right = std::min(std::max(ax, bx), img.width() - 1);
-    const int top = std::max(std::min(ay, by), 0),
-              bottom = std::min(std::max(ay, by), img.height() - 1);
-    if (left <= right && top <= bottom) {
-        uchar* bits = img.bits();
-        const qsizetype bpl = img.bytesPerLine();
-        const QRgb colour = ToQRgb(c);
-        for (int y = top; y <= bottom; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(bits + y * bpl);
-            std::fill(line + left, line + right + 1, colour);
-        }
-        Changed(PixelRect{left, top, right, bottom});
+    const PixelRect box = ClippedTo(
+        img, PixelRect{std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)});
+    if (!IsEmpty(box)) {
+        FillPixels(img, box, ToQRgb(c));
+        Changed(box);
     }
     currentX_ = x2;
     currentY_ = y2;

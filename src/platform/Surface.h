@@ -122,6 +122,7 @@ public:
 protected:
     void ResizeImage(int w, int h);
     void FillImage(Colour c);
+    void FillImage(Colour c, PixelRect part);  // only `part`, clipped to the image
     // Called after every change of the image with the rectangle (in image pixels, never empty,
     // inside the image) that holds every pixel the change touched; surfaces on screen repaint
     // that and nothing more.
