@@ -3,12 +3,8 @@
 #include "platform/Application.h"
 #include "platform/DesktopIdentity.h"
 #include "platform/Display.h"
-#include "platform/Fonts.h"
 
 int main(int argc, char** argv) {
-    // Next, so that reading the font configuration overlaps the display check and the
-    // toolkit's start.
-    platform::StartLoadingFonts();
     // Before the toolkit starts: without a display it would abort with a message of its own,
     // and the scale it shows the window at is read from the environment when it starts.
     if (!platform::PrepareDisplay()) return 1;

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 
-#include "platform/Fonts.h"
 #include "platform/SessionBus.h"
 
 namespace platform {
@@ -17,8 +16,6 @@ Application::Application(int argc, char** argv) {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
     app_ = std::make_unique<QApplication>(argc_, argv_);
-    // The font configuration has loaded alongside the toolkit's start; the toolkit owns it now.
-    HandFontsToToolkit();
     QApplication::setApplicationName("Lobwerk");
 }
 
