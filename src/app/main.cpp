@@ -5,9 +5,12 @@
 #include "platform/Display.h"
 #include "platform/Fonts.h"
 #include "platform/Memory.h"
+#include "platform/Signals.h"
 
 int main(int argc, char** argv) {
     platform::ReturnLargeBlocksWhenFreed();
+    // Before the display check opens the first connection to the display.
+    platform::IgnoreBrokenPipes();
     // Next, so that reading the font configuration overlaps the display check and the
     // toolkit's start.
     platform::StartLoadingFonts();
