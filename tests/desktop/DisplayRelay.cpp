@@ -21,6 +21,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -52,13 +53,29 @@ int ConnectTo(const std::string& path) {
     return -1;
 }
 
+// A lock file whose process has gone, as one killed before it could tidy up leaves it.
+bool LeftByTheDead(const std::string& lockPath) {
+    const int fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char text[16] = {};
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    const int pid = n > 0 ? std::atoi(text) : 0;
+    return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
 // Reserves a display number the way X servers do, by its lock file, and listens on its socket.
 int ListenOnFreeDisplay(int& number, std::string& lock, std::string& socketPath) {
     ::mkdir("/tmp/.X11-unix", 01777);
     for (int n = 150; n < 400; ++n) {
         const std::string lockPath = "/tmp/.X" + std::to_string(n) + "-lock";
         const std::string path = "/tmp/.X11-unix/X" + std::to_string(n);
-        const int lockFd = ::open(lockPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0444);
+        int lockFd = ::open(lockPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0444);
+        if (lockFd < 0 && LeftByTheDead(lockPath)) {
+            ::unlink(lockPath.c_str());
+            ::unlink(path.c_str());
+            lockFd = ::open(lockPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0444);
+        }
         if (lockFd < 0) continue;
         char pid[16];
         std::snprintf(pid, sizeof pid, "%10d\n", static_cast<int>(::getpid()));
@@ -184,16 +201,6 @@ int main(int argc, char** argv) {
                 }
             }
         }
-        if (polled[1].revents & POLLIN) {
-            const int client = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-            const int server = client >= 0 ? ConnectTo(serverPath) : -1;
-            if (server >= 0) {
-                if (cut) ::shutdown(client, SHUT_RD);
-                pairs.push_back({client, server, cut});
-            } else if (client >= 0) {
-                ::close(client);
-            }
-        }
         std::vector<Pair> kept;
         for (size_t i = 0; i < pairs.size(); ++i) {
             const Pair& p = pairs[i];
@@ -213,6 +220,16 @@ int main(int argc, char** argv) {
             }
         }
         pairs.swap(kept);
+        if (polled[1].revents & POLLIN) {
+            const int client = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+            const int server = client >= 0 ? ConnectTo(serverPath) : -1;
+            if (server >= 0) {
+                if (cut) ::shutdown(client, SHUT_RD);
+                pairs.push_back({client, server, cut});
+            } else if (client >= 0) {
+                ::close(client);
+            }
+        }
     }
     for (const Pair& p : pairs) {
         ::close(p.client);
