@@ -300,6 +300,41 @@ key F3
 poll 10 resumed banner_gone || fail "the screen did not return to its state before the pause after F3 again"
 say "ok: the second F3 hid the banner and restored the screen exactly"
 
+# --- The menu opened by a click and closed by Escape leaves the keys with the playfield. ------
+
+# The menu bar lies right above the client area; the menu's title is at its left end.
+eval "$(timeout 5 xdotool getwindowgeometry --shell "$window")" || fail "no geometry of the window"
+TITLE_X=$((ox + 25)) TITLE_Y=$(((Y + oy) / 2))
+MENU_AREA=(20 20 100 80) # inside the open menu, over the playfield's top-left corner
+as_resumed() {  # NAME AREA...: the area is as it was before the menu opened
+    local name=$1
+    shift
+    [[ $(differ resumed "$name" "$@") -eq 0 ]]
+}
+menu_shown() { ! as_resumed "$1" "${MENU_AREA[@]}"; }
+menu_via_click() {  # NAME: clicks the menu open, captures it into NAME, closes it with Escape
+    timeout 5 xdotool mousemove "$TITLE_X" "$TITLE_Y" click 1 || fail "could not click the menu's title"
+    poll 10 "$1" menu_shown "$1" ||
+        fail "a click on the menu's title at ($TITLE_X, $TITLE_Y) showed no menu"
+    key Escape
+    poll 10 "$1-closed" as_resumed "$1-closed" "${CLIENT[@]}" || fail "Escape did not close the menu ($1)"
+}
+menu_via_click menu
+say "ok: a click opened the menu, Escape closed it"
+key Left
+poll 10 menu-left eval '[[ $(differ resumed menu-left "${ANG[@]}") -gt 0 ]]' ||
+    fail "the left arrow did not aim after the menu closed (the menu bar kept the keys)"
+settle menu-left
+expect "pixels of the menu's area changed by the left arrow outside Red's barrel" \
+    "$(differ resumed menu-left "${MENU_AREA[@]}")" -eq 0
+key Right
+poll 10 menu-right as_resumed menu-right "${CLIENT[@]}" ||
+    fail "the right arrow did not aim back after the menu closed"
+say "ok: after the menu closed, the arrows aimed"
+# The space bar below is the first key after the menu closed once more: it must fire, not open
+# the menu again.
+menu_via_click menu2
+
 # --- Space fires: the shell flies, then the turn passes or a tank is destroyed. ---------------
 
 cpu_ticks() {  # user + system time of the program, in clock ticks
