@@ -33,108 +33,43 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lobwerk-held.XXXXXX")
 started=() # the processes this script started, in order
-load=()    # the busy loops, stopped as soon as the key is let go
+load=()    # the busy loop, stopped as soon as the key is let go
+held=0     # whether the up arrow is down on this script's X server
 
-stop() {  # PID...: ends each, and waits until it has
-    local p
-    for p in "$@"; do kill "$p" 2>/dev/null; done
-    for p in "$@"; do
-        timeout 5 tail --pid="$p" -f /dev/null 2>/dev/null || kill -9 "$p" 2>/dev/null
-    done
-}
+source "$(dirname "$0")/../support/xsession.sh"
+source "$(dirname "$0")/../support/window.sh"
+
 cleanup() {
-    local i reversed=()
-    timeout 5 xdotool keyup Up 2>/dev/null
-    stop "${load[@]}"
-    for ((i = ${#started[@]} - 1; i >= 0; i--)); do reversed+=("${started[i]}"); done
-    stop "${reversed[@]}"
-    if [[ -n $keep ]]; then
-        mkdir -p "$keep" && rm -f "$keep"/*.png
-        local f
-        for f in "$work"/*.ppm; do
-            [[ -e $f ]] && timeout 20 convert "$f" "$keep/$(basename "${f%.ppm}").png" 2>/dev/null
-        done
-        ((failed)) && [[ -s $work/program.log ]] && cp "$work/program.log" "$keep/"
-    fi
+    ((held)) && timeout 5 xdotool keyup Up 2>/dev/null
+    stop_processes "${load[@]}"
+    stop_started
+    [[ -n $keep ]] && keep_captures "$keep"
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 # Everything this script starts runs on one processor, the last it may use: the X server, the
 # window manager, the program and the busy loop take turns there, as on a busy machine, and the
-# rest of the machine is left alone. There a held key's repeats reach the program while the
-# server is still sending them.
+# rest of the machine is left alone.
 cpus=$(taskset -pc $$ | sed 's/.*: *//')
 cpu=${cpus##*[,-]}
 [[ $cpu =~ ^[0-9]+$ ]] || fail "could not tell which processors this script may use ($cpus)"
 taskset -pc "$cpu" $$ >/dev/null || fail "could not keep to processor $cpu"
-source "$(dirname "$0")/../support/xsession.sh"
+
 start_x 1024x768
-say "X server on $DISPLAY"
+say "X server on $DISPLAY, everything on processor $cpu"
 start_wm
 # A quick auto-repeat, so that the presses come fast and the hold is short.
 "$probe" repeat 200 20 || fail "could not set the keyboard's auto-repeat"
-
-SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb "$program" >>"$work/program.log" 2>&1 &
-game=$!
-started+=("$game")
-window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game" 2>/dev/null | head -1)
-[[ -n $window ]] || fail "the program showed no window within 30 s: $(tail -3 "$work/program.log")"
-timeout 10 xdotool windowactivate --sync "$window" >/dev/null 2>&1 ||
-    timeout 10 xdotool windowfocus --sync "$window" >/dev/null 2>&1 ||
-    fail "could not focus the window"
-say "window $window of process $game is active, on processor $cpu"
-
-capture() {  # NAME
-    timeout 20 import -window root -depth 8 "ppm:$work/$1.ppm" 2>/dev/null ||
-        fail "screen capture failed"
-}
-count() {  # NAME X Y W H CLASS
-    "$probe" count "$work/$1.ppm" $((ox + $2)) $((oy + $3)) "$4" "$5" "$6"
-}
-differ() {  # NAME1 NAME2 X Y W H
-    "$probe" diff "$work/$1.ppm" "$work/$2.ppm" $((ox + $3)) $((oy + $4)) "$5" "$6"
-}
-located() {  # NAME
-    read -r ox oy < <("$probe" locate "$work/$1.ppm" 2>/dev/null) && [[ -n ${oy:-} ]]
-}
-# Captures into NAME until CONDITION (a command) holds, for at most SECONDS.
-poll() {  # SECONDS NAME CONDITION...
-    local until=$((SECONDS + $1)) name=$2
-    shift 2
-    while :; do
-        capture "$name"
-        "$@" && return 0
-        ((SECONDS < until)) || return 1
-        kill -0 "$game" 2>/dev/null || fail "the program has ended unexpectedly"
-        sleep 0.1
-    done
-}
-
-FX=8 FY=16 FW=783 FH=465 # the playfield
-POW=(192 512 57 17)      # the power readout
-SKY=00FFFF GROUND=00FF00
+start_game
 
 poll 20 start located start || fail "no black playfield appeared on the screen within 20 s"
-field_built() {  # NAME
-    [[ $(count "$1" $FX $((FY + 40)) $FW 60 $SKY) -eq $((FW * 60)) ]] &&
-        [[ $(count "$1" $FX $((FY + FH - 4)) $FW 4 $GROUND) -eq $((FW * 4)) ]]
-}
-timeout 10 xdotool key F2 || fail "xdotool key F2 failed"
+key F2
 poll 15 field field_built field || fail "no sky above and ground below in the playfield 15 s after F2"
 timeout 5 xdotool mousemove $((ox + FX + FW / 2)) $((oy + FY + FH / 2)) ||
     fail "could not move the pointer over the playfield"
-# The new game has set the power to its opening value; the readout shows it once it is still.
-cp "$work/field.ppm" "$work/opening.ppm"
-until
-    cp "$work/opening.ppm" "$work/previous.ppm"
-    capture opening
-    [[ $(differ previous opening "${POW[@]}") -eq 0 ]]
-do
-    kill -0 "$game" 2>/dev/null || fail "the program has ended unexpectedly"
-    sleep 0.1
-done
-[[ $(count opening "${POW[@]}" reddish) -gt 5 ]] || fail "the power readout shows nothing"
+settle field
+expect "red text pixels in the power readout" "$(count field "${POW[@]}" reddish)" -gt 5
 OPENING=300 # the power a new game opens with
 
 # --- The hold, on a busy processor. --------------------------------------------------------
@@ -151,6 +86,7 @@ read -r -t 10 -u "$presses_in" line && [[ $line == ready ]] ||
     fail "the press counter did not start: ${line:-nothing}"
 
 HOLD=160 # presses before the key is let go: past the hundredth, short of the power's end
+held=1
 timeout 10 xdotool keydown Up || fail "xdotool keydown Up failed"
 presses=0
 while ((presses < HOLD)); do
@@ -159,11 +95,12 @@ while ((presses < HOLD)); do
     presses=${BASH_REMATCH[1]}
 done
 timeout 10 xdotool keyup Up || fail "xdotool keyup Up failed"
+held=0
 until [[ $line =~ ^release\ ([0-9]+)$ ]]; do
     read -r -t 10 -u "$presses_in" line || fail "no release of the held key within 10 s"
 done
 presses=${BASH_REMATCH[1]}
-stop "${load[@]}"
+stop_processes "${load[@]}"
 load=()
 say "the up arrow was held for $presses presses"
 
@@ -186,8 +123,8 @@ while ((downs > 0)); do
         fail "xdotool key Down failed"
     downs=$((downs - batch))
 done
-back() { [[ $(differ opening back "${POW[@]}") -eq 0 ]]; }
+back() { [[ $(differ field back "${POW[@]}") -eq 0 ]]; }
 poll 10 back back ||
-    fail "after $((power - OPENING)) steps down the power readout did not show the opening power again: the hold did not end at $power"
-say "ok: the power readout is back at the opening picture after $((power - OPENING)) steps down"
+    fail "after $((power - OPENING)) steps down the power readout does not show the opening power: the hold did not end at $power"
+say "ok: the power readout shows the opening power again after $((power - OPENING)) steps down"
 say "PASS"
