@@ -5,6 +5,7 @@
 #include <QThreadPool>
 
 #include "platform/Fonts.h"
+#include "platform/KeyRepeat.h"
 #include "platform/SessionBus.h"
 
 namespace platform {
@@ -20,6 +21,7 @@ Application::Application(int argc, char** argv) {
     app_ = std::make_unique<QApplication>(argc_, argv_);
     // The font configuration has loaded alongside the toolkit's start; the toolkit owns it now.
     HandFontsToToolkit();
+    RepeatHeldKeysWithoutReleases();
     // The toolkit splits a large fill over its thread pool, and the pool keeps its threads for
     // half a minute after. The game's own copies are kept small enough never to be split; what
     // the toolkit's style still splits runs on one helper thread that ends as soon as it is done.
