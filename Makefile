@@ -1,8 +1,9 @@
 # The two commands of the README. Each one installs what is missing first.
-.PHONY: run test test-asan soak build build-asan configure configure-asan bootstrap bench package clean
+.PHONY: run test test-asan soak build build-asan configure configure-asan configure-package bootstrap bench package clean
 
 BUILD_DIR := build
 ASAN_DIR := build-asan
+PACKAGE_DIR := build-package
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # The soak's monkey tries a new seed on every run unless one is given; it prints the seed.
 LOBWERK_MONKEY_SEED ?= $(shell date +%s)
@@ -33,9 +34,11 @@ bench: build
 	bench/startup.sh $(BUILD_DIR)
 	bench/cpu_share.sh $(BUILD_DIR)
 
-# The Debian package, build/lobwerk_<version>_<arch>.deb.
-package: build
-	cd $(BUILD_DIR) && cpack
+# The Debian package, build-package/lobwerk_<version>_<arch>.deb, from a build of its own: the
+# games layout and Debian's hardening flags, no tests. The development build stays as it is.
+package: configure-package
+	cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	cd $(PACKAGE_DIR) && cpack
 
 build: configure
 	cmake --build --preset default -j $(JOBS)
@@ -49,8 +52,11 @@ configure: bootstrap
 configure-asan: bootstrap
 	@test -f $(ASAN_DIR)/build.ninja || cmake --preset asan
 
+configure-package: bootstrap
+	@test -f $(PACKAGE_DIR)/build.ninja || cmake --preset package -B $(PACKAGE_DIR)
+
 bootstrap:
 	@scripts/bootstrap
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PACKAGE_DIR)

@@ -1,5 +1,6 @@
 # The Debian package, made by `make package` from the same install rules as `cmake --install`,
-# so the package and a staged install hold the same files.
+# so the package and a staged install hold the same files; its build (the `package` preset)
+# puts the command and the program's folder where Debian's games have theirs.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lobwerk)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

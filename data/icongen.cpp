@@ -1,9 +1,10 @@
-// Writes the program's icon into a hicolor icon theme folder: a PNG for every size the desktop
-// commonly asks for, and a scalable SVG of one square per pixel. The pixels come from the same
-// code that gives the running window its icon, so the menu and the window never differ.
+// Writes the program's icon into a hicolor icon theme folder: a PNG with an alpha channel for
+// every size the desktop commonly asks for, and a scalable SVG of one square per opaque pixel.
+// The pixels, and their conversion to the toolkit's image, come from the same code that gives
+// the running window its icon, so the menu and the window never differ.
 //
 //   lobwerk_icongen THEME_DIR APP_ID
-#include <QImage>
+#include <QString>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include "assets/Icon.h"
 #include "platform/Colour.h"
+#include "platform/ShapedImage.h"
 
 namespace {
 
@@ -18,16 +20,8 @@ namespace fs = std::filesystem;
 
 constexpr int kSizes[] = {16, 32, 48, 64, 128, 256};
 
-bool WritePng(const platform::Picture& pic, const fs::path& path) {
-    QImage image(pic.width, pic.height, QImage::Format_RGB888);
-    for (int y = 0; y < pic.height; ++y) {
-        for (int x = 0; x < pic.width; ++x) {
-            const platform::Colour c = pic.At(x, y);
-            image.setPixel(x, y,
-                           qRgb(platform::RedOf(c), platform::GreenOf(c), platform::BlueOf(c)));
-        }
-    }
-    return image.save(QString::fromStdString(path.string()), "PNG");
+bool WritePng(const platform::ShapedPicture& icon, const fs::path& path) {
+    return platform::ToQImage(icon).save(QString::fromStdString(path.string()), "PNG");
 }
 
 std::string Hex(platform::Colour c) {
@@ -37,14 +31,17 @@ std::string Hex(platform::Colour c) {
     return text;
 }
 
-// crispEdges keeps a renderer from blending neighbouring squares at their shared edges.
-bool WriteSvg(const platform::Picture& pic, const fs::path& path) {
+// crispEdges keeps a renderer from blending neighbouring squares at their shared edges. Where
+// no square is drawn, the icon is transparent.
+bool WriteSvg(const platform::ShapedPicture& icon, const fs::path& path) {
+    const platform::Picture& pic = icon.picture;
     std::ofstream out(path);
     out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << pic.width << "\" height=\""
         << pic.height << "\" viewBox=\"0 0 " << pic.width << ' ' << pic.height
         << "\" shape-rendering=\"crispEdges\">\n";
     for (int y = 0; y < pic.height; ++y) {
         for (int x = 0; x < pic.width; ++x) {
+            if (!icon.OpaqueAt(x, y)) continue;
             out << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"1\" height=\"1\" fill=\""
                 << Hex(pic.At(x, y)) << "\"/>\n";
         }

@@ -14,6 +14,7 @@ namespace {
 using platform::Colour;
 using platform::RGB;
 
+// The game's sky, behind the tank sprite: the icon leaves it out.
 constexpr Colour kSky = RGB(0, 255, 255);
 constexpr Colour kGround = RGB(0, 255, 0);
 constexpr Colour kRed = RGB(255, 0, 0);
@@ -22,13 +23,14 @@ constexpr Colour kRed = RGB(255, 0, 0);
 constexpr int kTankLeft = 0;
 constexpr int kTankTop = 6;
 
-// Drawn over the sky before the tank: 'g' is ground. The crest is a little narrower than the
-// tank, so the hill reads as a hill and not as a floor.
+// Drawn first, on nothing: 'g' is ground. The crest is a little narrower than the tank, so the
+// hill reads as a hill and not as a floor, and its foot is rounded off like its crest, so the
+// icon's every corner is transparent.
 const char* const kHillRows[kIconBase] = {
     "................", "................", "................", "................",
     "................", "................", "................", "................",
     "................", "................", "................", "................",
-    "..gggggggggggg..", ".gggggggggggggg.", "gggggggggggggggg", "gggggggggggggggg",
+    "..gggggggggggg..", ".gggggggggggggg.", "gggggggggggggggg", ".gggggggggggggg.",
 };
 
 // Drawn after the tank: 'r' is the barrel, two pixels thick as the game draws it, from the
@@ -40,54 +42,68 @@ const char* const kBarrelRows[kIconBase] = {
     "................", "................", "................", "................",
 };
 
-void Paint(platform::Picture& pic, const char* const* rows, char letter, Colour colour) {
+void Paint(platform::ShapedPicture& icon, const char* const* rows, char letter, Colour colour) {
     for (int y = 0; y < kIconBase; ++y) {
         const std::string row = rows[y];
         for (int x = 0; x < kIconBase; ++x) {
-            if (row[x] == letter) pic.pixels[static_cast<size_t>(y) * kIconBase + x] = colour;
+            if (row[x] != letter) continue;
+            const size_t at = static_cast<size_t>(y) * kIconBase + x;
+            icon.picture.pixels[at] = colour;
+            icon.opaque[at] = true;
         }
     }
 }
 
-platform::Picture BaseIcon() {
-    platform::Picture pic;
-    pic.width = kIconBase;
-    pic.height = kIconBase;
-    pic.pixels.assign(kIconBase * kIconBase, kSky);
-    Paint(pic, kHillRows, 'g', kGround);
-    // The sprite itself, sky corners and all, exactly as the game copies it onto the field.
+platform::ShapedPicture BaseIcon() {
+    platform::ShapedPicture icon;
+    icon.picture.width = kIconBase;
+    icon.picture.height = kIconBase;
+    icon.picture.pixels.assign(kIconBase * kIconBase, kSky);
+    icon.opaque.assign(kIconBase * kIconBase, false);
+    Paint(icon, kHillRows, 'g', kGround);
+    // The sprite as the game copies it onto the field, less its sky corners.
     const platform::Picture tank = TankRedPicture();
     for (int y = 0; y < tank.height; ++y) {
         for (int x = 0; x < tank.width; ++x) {
-            pic.pixels[static_cast<size_t>(kTankTop + y) * kIconBase + kTankLeft + x] =
-                tank.At(x, y);
+            if (tank.At(x, y) == kSky) continue;
+            const size_t at = static_cast<size_t>(kTankTop + y) * kIconBase + kTankLeft + x;
+            icon.picture.pixels[at] = tank.At(x, y);
+            icon.opaque[at] = true;
         }
     }
-    Paint(pic, kBarrelRows, 'r', kRed);
-    return pic;
+    Paint(icon, kBarrelRows, 'r', kRed);
+    return icon;
 }
 
 }  // namespace
 
-platform::Picture IconPicture(int size) {
+platform::ShapedPicture IconPicture(int size) {
     if (size <= 0 || size % kIconBase != 0) {
         throw std::invalid_argument("icon size " + std::to_string(size) + " is not a multiple of " +
                                     std::to_string(kIconBase));
     }
-    const platform::Picture base = BaseIcon();
+    const platform::ShapedPicture base = BaseIcon();
     const int block = size / kIconBase;
-    platform::Picture pic;
-    pic.width = size;
-    pic.height = size;
-    pic.pixels.resize(static_cast<size_t>(size) * size);
+    platform::ShapedPicture icon;
+    icon.picture.width = size;
+    icon.picture.height = size;
+    icon.picture.pixels.resize(static_cast<size_t>(size) * size);
+    icon.opaque.resize(static_cast<size_t>(size) * size);
     // Each base row is widened once, then copied down the rest of its block.
     for (int by = 0; by < kIconBase; ++by) {
-        platform::Colour* first = pic.pixels.data() + static_cast<size_t>(by) * block * size;
-        for (int bx = 0; bx < kIconBase; ++bx)
-            std::fill_n(first + bx * block, block, base.At(bx, by));
-        for (int copy = 1; copy < block; ++copy) std::copy_n(first, size, first + copy * size);
+        const size_t first = static_cast<size_t>(by) * block * size;
+        auto pixels = icon.picture.pixels.begin() + first;
+        auto opaque = icon.opaque.begin() + first;
+        for (int bx = 0; bx < kIconBase; ++bx) {
+            std::fill_n(pixels + bx * block, block, base.picture.At(bx, by));
+            std::fill_n(opaque + bx * block, block, base.OpaqueAt(bx, by));
+        }
+        for (int copy = 1; copy < block; ++copy) {
+            std::copy_n(pixels, size, pixels + copy * size);
+            std::copy_n(opaque, size, opaque + copy * size);
+        }
     }
-    return pic;
+    return icon;
 }
 
 }  // namespace assets

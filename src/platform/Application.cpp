@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include "platform/KeyRepeat.h"
 #include "platform/SessionBus.h"
 
 namespace platform {
@@ -16,6 +17,7 @@ Application::Application(int argc, char** argv) {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
     app_ = std::make_unique<QApplication>(argc_, argv_);
+    RepeatHeldKeysWithoutReleases();
     QApplication::setApplicationName("Lobwerk");
 }
 

@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "platform/SurfaceImpl.h"
+#include "platform/ShapedImage.h"
 
 namespace platform {
 
@@ -20,7 +20,7 @@ namespace {
 // as a picture for the whole run, a third of a megabyte, to hand each new window a copy.
 class DrawnIcon : public QIconEngine {
 public:
-    DrawnIcon(std::vector<int> sizes, std::function<Picture(int)> draw)
+    DrawnIcon(std::vector<int> sizes, std::function<ShapedPicture(int)> draw)
         : sizes_(std::move(sizes)), draw_(std::move(draw)) {}
 
     QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
@@ -51,7 +51,7 @@ public:
 
 private:
     std::vector<int> sizes_;
-    std::function<Picture(int)> draw_;
+    std::function<ShapedPicture(int)> draw_;
 };
 
 // Hands the icon to the windows once the first of them has drawn itself. Given at once, it goes
@@ -85,7 +85,7 @@ private:
 }  // namespace
 
 void SetDesktopIdentity(const std::string& desktopFileName, std::vector<int> sizes,
-                        std::function<Picture(int)> draw) {
+                        std::function<ShapedPicture(int)> draw) {
     QGuiApplication::setDesktopFileName(QString::fromStdString(desktopFileName));
     QIcon icon(new DrawnIcon(std::move(sizes), std::move(draw)));
     qApp->installEventFilter(new IconAfterFirstPaint(std::move(icon)));

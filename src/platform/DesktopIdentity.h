@@ -10,10 +10,11 @@
 
 namespace platform {
 
-// The icon is one picture at several sizes; the desktop picks the one that fits. `draw` makes
-// it at one of `sizes` whenever a window needs it, so no copy of it is kept. The name holds at
-// once; the windows get the icon as soon as the first of them has drawn itself.
+// The icon is one shaped picture at several sizes, transparent around its subject; the desktop
+// picks the size that fits. `draw` makes it at one of `sizes` whenever a window needs it, so no
+// copy of it is kept. The name holds at once; the windows get the icon as soon as the first of
+// them has drawn itself.
 void SetDesktopIdentity(const std::string& desktopFileName, std::vector<int> sizes,
-                        std::function<Picture(int)> draw);
+                        std::function<ShapedPicture(int)> draw);
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLayout>
 #include <QMainWindow>
@@ -10,6 +11,7 @@
 #include <QMenuBar>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -255,6 +257,34 @@ private:
 #endif
 };
 
+// A menu of the window's menu bar. Closed by a key without a command (Escape above all), a menu
+// hands the keyboard to the menu bar, which then keeps it: the space bar would open the menu
+// again and the arrows would walk the bar instead of aiming. This one gives the keyboard back
+// to the control that had it before the menu opened, as choosing a command does.
+class WindowMenu : public QMenu {
+public:
+    WindowMenu(const QString& title, QMenuBar* bar) : QMenu(title, bar), bar_(bar) {
+        // Followed all along rather than looked up when the menu opens: reached by keyboard,
+        // the menu bar has taken the keyboard by then.
+        QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now && now != bar_ && now->window() == bar_->window()) returnTo_ = now;
+        });
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        QMenu::keyPressEvent(e);
+        // Only when no control of the window has had the keyboard yet is there none to go
+        // back to; the menu bar keeps it then.
+        if (!isVisible() && bar_->hasFocus() && returnTo_)
+            returnTo_->setFocus(Qt::MenuBarFocusReason);
+    }
+
+private:
+    QMenuBar* bar_;
+    QPointer<QWidget> returnTo_;
+};
+
 }  // namespace
 
 struct Form::Impl {
@@ -319,7 +349,9 @@ void Form::Unregister(Control* c) {
 
 void Form::AddMenu(const std::string& caption, std::vector<MenuItem> items) {
     win_->menuCaption = QString::fromStdString(caption);
-    QMenu* menu = win_->window->menuBar()->addMenu(win_->menuCaption);
+    QMenuBar* bar = win_->window->menuBar();
+    auto* menu = new WindowMenu(win_->menuCaption, bar);
+    bar->addMenu(menu);
     for (MenuItem& item : items) {
         QAction* action = nullptr;
         if (item.caption == "-") {

@@ -16,6 +16,15 @@ struct Picture {
     bool Empty() const { return width <= 0 || height <= 0; }
 };
 
+// A picture with a shape: where `opaque` is false the pixel is fully transparent and its colour
+// means nothing, so what is drawn stands on whatever lies behind it, as a desktop icon does.
+struct ShapedPicture {
+    Picture picture;
+    std::vector<bool> opaque;  // one a pixel, row by row like the picture's
+
+    bool OpaqueAt(int x, int y) const { return opaque[static_cast<size_t>(y) * picture.width + x]; }
+};
+
 // A monochrome cursor in the classic mask form: where AND is 1 and XOR is 0 the screen shows
 // through; AND 0 paints the XOR colour (0 black, 1 white); AND 1 with XOR 1 inverts.
 struct MonoCursor {

@@ -44,8 +44,9 @@ launch on-path lobwerk
 class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*= "[^"]*", "\([^"]*\)"$/\1/p')
 expect_eq "window class against the entry's StartupWMClass" "$class" "$(sed -n 's/^StartupWMClass=//p' "$entry")"
 
-# The window's icon holds every installed size pixel for pixel: compare each with its PNG
-# (all of them: xprop's own limit, a quarter of a megabyte, would cut the largest short).
+# The window's icon holds every installed size pixel for pixel, its transparency too: compare
+# each with its PNG as AARRGGBB (all of them: xprop's own limit, a quarter of a megabyte, would
+# cut the largest short).
 xprop -len 1000000 -id "$window" -notype 32c _NET_WM_ICON | tr -d ' ' | cut -d= -f2 | tr ',' '\n' >"$work/icon"
 sizes=()
 offset=1
@@ -53,13 +54,13 @@ while ((offset < $(wc -l <"$work/icon"))); do
     w=$(sed -n "${offset}p" "$work/icon") h=$(sed -n "$((offset + 1))p" "$work/icon")
     sizes+=("${w}x${h}")
     awk -v from=$((offset + 2)) -v to=$((offset + 1 + w * h)) \
-        'NR >= from && NR <= to { printf "%06X\n", $1 % 16777216 }' "$work/icon" >"$work/window-${w}x${h}"
+        'NR >= from && NR <= to { printf "%02X%06X\n", int($1 / 16777216), $1 % 16777216 }' "$work/icon" >"$work/window-${w}x${h}"
     offset=$((offset + 2 + w * h))
 done
 expect_eq "icon sizes of the window" "${sizes[*]}" "16x16 32x32 48x48 64x64 128x128 256x256"
 for size in "${sizes[@]}"; do
     convert "$prefix/share/icons/hicolor/$size/apps/com.dorvane.Lobwerk.png" -depth 8 txt:- |
-        grep -o '#[0-9A-F]\{6\}' | tr -d '#' >"$work/png-$size"
+        sed -n 's/.*#\([0-9A-F]\{6\}\)\([0-9A-F]\{2\}\) .*/\2\1/p' >"$work/png-$size"
     cmp -s "$work/window-$size" "$work/png-$size" ||
         fail "the window's $size icon is not the installed one"
 done

@@ -8,15 +8,25 @@
 # CASE: unset (neither DISPLAY nor WAYLAND_DISPLAY), refused (DISPLAY names a display nobody
 # serves), silent (an X server that has stopped answering), wayland (WAYLAND_DISPLAY names no
 # socket), wayland-without-plugin (a socket answers, but the toolkit has no Wayland plugin),
-# forced-xcb (QT_QPA_PLATFORM=xcb, DISPLAY unset), offscreen (QT_QPA_PLATFORM=offscreen).
+# forced-xcb (QT_QPA_PLATFORM=xcb, DISPLAY unset), offscreen (QT_QPA_PLATFORM=offscreen),
+# unknown-argument (DISPLAY unset, an argument the program does not know: ignored as ever).
+# The questions the program answers without a display, each with neither display variable set:
+# help and short-help (--help, -h) print the usage with the keys, version and short-version
+# (--version, -V) the release; each on standard output, then status 0.
 #
-#   no_display.sh CASE PROGRAM [LISTEN_SOCKET]
+#   no_display.sh CASE PROGRAM [LISTEN_SOCKET [VERSION]]
 source "$(dirname "$0")/session.sh"
 
-case_=${1:?case} program=${2:?program} listener=${3:-}
+case_=${1:?case} program=${2:?program} listener=${3:-} version=${4:-}
 vars=(-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
+args=()
 case $case_ in
 unset) ;;
+unknown-argument) args=(--frobnicate) ;;
+help) args=(--help) ;;
+short-help) args=(-h) ;;
+version) args=(--version) ;;
+short-version) args=(-V) ;;
 refused)
     # A display number with no server and no socket behind it.
     n=90
@@ -48,8 +58,29 @@ audio=$work/audio.raw
 limit=20
 [[ $case_ == offscreen ]] && limit=3
 (cd "$work" && exec timeout "$limit" env "${vars[@]}" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio" \
-    "$program") >"$work/out" 2>"$work/err"
+    "$program" "${args[@]}") >"$work/out" 2>"$work/err"
 status=$?
+
+case $case_ in
+*help | *version)
+    expect_eq "exit status" "$status" 0
+    expect_eq "bytes on standard error" "$(wc -c <"$work/err")" 0
+    [[ ! -e $audio ]] || fail "the sound device was opened"
+    if [[ $case_ == *help ]]; then
+        [[ $(head -1 "$work/out") == "Usage: lobwerk "* ]] || fail "no usage line first: $(cat "$work/out")"
+        for key in "F2 New Game" "F3 Pause" "F5 End Game" "F8 Credits" "Ctrl+C Exit" Left/Right \
+            Down/Up "Space fire"; do
+            grep -qF "$key" "$work/out" || fail "the usage does not name '$key': $(cat "$work/out")"
+        done
+    else
+        [[ -n $version ]] || fail "no release given to compare with"
+        expect_eq "standard output" "$(cat "$work/out")" "lobwerk $version"
+    fi
+    say "ok: $(head -1 "$work/out")"
+    say PASS
+    exit 0
+    ;;
+esac
 
 if [[ $case_ == offscreen ]]; then
     # Still running when the time ran out: it did not refuse to start.

@@ -6,7 +6,7 @@
 # CHECK is one of: files (exactly the expected files, the link relative and working), entry
 # (the desktop entry validates and names the program, the icon and the window class), metainfo
 # (the AppStream file validates), manual (the page renders without a warning), icons (every
-# size is the same pixel art, blown up by whole pixels).
+# size is the same pixel art, blown up by whole pixels, transparent round the tank on its hill).
 source "$(dirname "$0")/session.sh"
 
 check=${1:?check} build=${2:?build dir} expected=${3:?expected list}
@@ -68,17 +68,36 @@ icons)
     for size in 16 32 48 64 128 256; do
         png=$theme/${size}x${size}/apps/$id.png
         expect_eq "size of the $size pixel icon" "$(identify -format '%wx%h' "$png")" "${size}x${size}"
+        [[ $(file -b "$png") == *RGBA* ]] || fail "the $size pixel icon has no alpha channel: $(file -b "$png")"
+        last=$((size - 1))
+        corners="%[fx:p{0,0}.a] %[fx:p{$last,0}.a] %[fx:p{0,$last}.a] %[fx:p{$last,$last}.a]"
+        expect_eq "alpha of the $size pixel icon's corners" "$(convert "$png" -format "$corners" info:)" "0 0 0 0"
         # Shrinking by sampling and blowing up again gives the same picture only when every
         # 16th of the icon is one solid block; and the blocks are the 16 pixel icon's.
         convert "$small" -sample "${size}x${size}" "$work/blown.png"
         compare -metric AE "$png" "$work/blown.png" null: 2>"$work/ae" ||
             fail "the $size pixel icon is not the 16 pixel one blown up by whole pixels ($(cat "$work/ae") pixels differ)"
     done
-    say "ok: every size is the 16 pixel icon in whole-pixel blocks"
-    colours=$(convert "$small" -unique-colors txt:- | grep -o '#[0-9A-F]\{6\}' | sort | tr '\n' ' ')
-    expect_eq "colours of the icon" "$colours" "#00FF00 #00FFFF #FF0000 "
+    say "ok: every size has an alpha channel and transparent corners, and is the 16 pixel icon in whole-pixel blocks"
+    # Opaque red and green, and fully transparent: no sky, and no pixel half-way.
+    colours=$(convert "$small" -unique-colors txt:- | grep -o '#[0-9A-F]\{8\}' | sort | tr '\n' ' ')
+    expect_eq "colours of the icon" "$colours" "#00000000 #00FF00FF #FF0000FF "
+    # The tank and its hill stay; the sky round them, the sprite's own corners too, goes.
+    convert "$small" txt:- | sed -n 's/^\([0-9]*,[0-9]*\):.*\(#[0-9A-F]\{8\}\).*/\1 \2/p' >"$work/pixels"
+    while read -r what at want; do
+        expect_eq "$what at $at" "$(sed -n "s/^$at //p" "$work/pixels")" "$want"
+    done <<'TABLE'
+tank-body 8,9 #FF0000FF
+tank-side 0,10 #FF0000FF
+barrel-tip 14,2 #FF0000FF
+hill 8,14 #00FF00FF
+sky-over-the-hill 2,2 #00000000
+sprite-corner 0,6 #00000000
+sky-under-the-barrel 14,5 #00000000
+TABLE
     svg=$theme/scalable/apps/$id.svg
-    expect_eq "squares in the scalable icon" "$(grep -c '<rect ' "$svg")" 256
+    opaque=$(convert "$small" -alpha extract -format '%[fx:round(mean*w*h)]' info:)
+    expect_eq "squares in the scalable icon, one an opaque pixel" "$(grep -c '<rect ' "$svg")" "$opaque"
     convert -background none "$svg" "$work/drawn.png"
     compare -metric AE "$small" "$work/drawn.png" null: 2>"$work/ae" ||
         fail "the scalable icon drawn at 16 pixels differs from the 16 pixel icon ($(cat "$work/ae") pixels)"

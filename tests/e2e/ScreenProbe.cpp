@@ -8,9 +8,16 @@
 //   e2e_probe diffat IMG X1 Y1 X2 Y2 W H      pixels that differ between two places of a capture
 //   e2e_probe colour IMG X Y                  the pixel as RRGGBB
 //   e2e_probe pointer                         pixels the mouse pointer paints on the screen now
+//   e2e_probe repeat DELAY INTERVAL           sets the keyboard's auto-repeat, in milliseconds
+//   e2e_probe presses WINDOW KEYSYM           counts the key's presses sent to the window
 //
 // CLASS is an exact colour "RRGGBB", or "reddish" / "bluish" for text, whose edges the
 // toolkit blends into the background. Rectangles are clipped at the capture's edges.
+//
+// The presses are counted as another client of the same window sees them, one line each
+// ("press N") until the key's real release ("release N"), after a first line "ready" once the
+// counting has begun. The counting client asks the server not to fake a release before each
+// auto-repeated press, so the only release it gets is the one that ends the hold.
 //
 // A screen capture leaves the pointer out, so the pointer is asked of the X server itself: the
 // image of the cursor it shows now, in which every pixel that is not fully transparent paints.
@@ -25,8 +32,11 @@
 #include <string>
 #include <vector>
 
-#ifdef E2E_HAVE_XFIXES
+#if defined(E2E_HAVE_X11) || defined(E2E_HAVE_XFIXES)
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#endif
+#ifdef E2E_HAVE_XFIXES
 #include <X11/extensions/Xfixes.h>
 #endif
 
@@ -191,11 +201,79 @@ int Pointer() {
 #endif
 }
 
+#ifdef E2E_HAVE_X11
+Display* OpenDisplay() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) Usage("cannot open the X display");
+    return display;
+}
+
+int Repeat(int delay, int interval) {
+    Display* display = OpenDisplay();
+    if (!XkbSetAutoRepeatRate(display, XkbUseCoreKbd, static_cast<unsigned>(delay),
+                              static_cast<unsigned>(interval))) {
+        Usage("the X server took no auto-repeat rate");
+    }
+    XAutoRepeatOn(display);
+    XCloseDisplay(display);
+    return 0;
+}
+
+// A key event goes to the focus window or to the window under the pointer inside it, so every
+// window of the program's tree is watched.
+void WatchKeys(Display* display, Window w) {
+    XSelectInput(display, w, KeyPressMask | KeyReleaseMask);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, w, &root, &parent, &children, &count)) return;
+    for (unsigned i = 0; i < count; ++i) WatchKeys(display, children[i]);
+    if (children) XFree(children);
+}
+
+int Presses(const std::string& window, const std::string& keysym) {
+    Display* display = OpenDisplay();
+    Bool detectable = False;
+    if (!XkbSetDetectableAutoRepeat(display, True, &detectable) || !detectable) {
+        Usage("the X server cannot leave out the releases of auto-repeat");
+    }
+    const KeySym sym = XStringToKeysym(keysym.c_str());
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
+    if (code == 0) Usage("no key for " + keysym);
+    WatchKeys(display, static_cast<Window>(std::stoul(window, nullptr, 0)));
+    XSync(display, False);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    long presses = 0;
+    for (;;) {
+        XEvent e;
+        XNextEvent(display, &e);
+        if ((e.type != KeyPress && e.type != KeyRelease) || e.xkey.keycode != code) continue;
+        if (e.type == KeyPress) {
+            std::printf("press %ld\n", ++presses);
+            std::fflush(stdout);
+            continue;
+        }
+        std::printf("release %ld\n", presses);
+        XCloseDisplay(display);
+        return 0;
+    }
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "pointer") return Pointer();
-    if (argc < 3) Usage("usage: e2e_probe locate|count|diff|diffat|colour IMG ... | pointer");
+#ifdef E2E_HAVE_X11
+    if (argc == 4 && std::string(argv[1]) == "repeat")
+        return Repeat(ToInt(argv[2]), ToInt(argv[3]));
+    if (argc == 4 && std::string(argv[1]) == "presses") return Presses(argv[2], argv[3]);
+#endif
+    if (argc < 3) {
+        Usage(
+            "usage: e2e_probe locate|count|diff|diffat|colour IMG ... | pointer | repeat ... | "
+            "presses ...");
+    }
     const std::string cmd = argv[1];
     if (cmd == "locate" && argc == 3) return Locate(Load(argv[2]));
     if (cmd == "count" && argc == 8) {

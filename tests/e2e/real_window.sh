@@ -31,20 +31,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/lobwerk-e2e.XXXXXX")
 started=()  # the processes this script started, in order
 
 cleanup() {
-    local i
-    for ((i = ${#started[@]} - 1; i >= 0; i--)); do
-        kill "${started[i]}" 2>/dev/null
-    done
-    for ((i = ${#started[@]} - 1; i >= 0; i--)); do
-        timeout 5 tail --pid="${started[i]}" -f /dev/null 2>/dev/null || kill -9 "${started[i]}" 2>/dev/null
-    done
+    stop_started
     if [[ -n $keep ]]; then
-        mkdir -p "$keep" && rm -f "$keep"/*.png
-        local f
-        for f in "$work"/*.ppm; do
-            [[ -e $f ]] && timeout 20 convert "$f" "$keep/$(basename "${f%.ppm}").png" 2>/dev/null
-        done
-        ((failed)) && [[ -s $work/program.log ]] && cp "$work/program.log" "$keep/"
+        keep_captures "$keep"
         say "captures in $keep"
     fi
     rm -rf "$work"
@@ -54,23 +43,11 @@ trap cleanup EXIT
 # --- The X server, the window manager, the program. ---------------------------------------
 
 source "$(dirname "$0")/../support/xsession.sh"
+source "$(dirname "$0")/../support/window.sh"
 start_x 1024x768
 say "X server on $DISPLAY"
 start_wm
 
-# Starts the program with the given arguments and makes its window the active one; sets game
-# and window.
-start_game() {  # ARGS...
-    SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb "$program" "$@" >>"$work/program.log" 2>&1 &
-    game=$!
-    started+=("$game")
-    window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game" 2>/dev/null | head -1)
-    [[ -n $window ]] || fail "the program showed no window within 30 s: $(tail -3 "$work/program.log")"
-    timeout 10 xdotool windowactivate --sync "$window" >/dev/null 2>&1 ||
-        timeout 10 xdotool windowfocus --sync "$window" >/dev/null 2>&1 ||
-        fail "could not focus the window"
-    say "window $window of process $game is active"
-}
 start_game
 
 # No title text; the window's class still names the program.
@@ -81,76 +58,8 @@ grep -E '^(WM_NAME|_NET_WM_NAME)' <<<"$names" | grep -q Lobwerk &&
 grep -q '^WM_CLASS = "lobwerk", "Lobwerk"$' <<<"$names" || fail "the window's class does not name the program"
 say "ok: the window has no title, and its class is the program's"
 
-# --- Captures and questions about them. Coordinates are the window's client area. ------------
-
-capture() {  # NAME
-    timeout 20 import -window root -depth 8 "ppm:$work/$1.ppm" 2>/dev/null ||
-        fail "screen capture failed"
-}
-count() {  # NAME X Y W H CLASS
-    "$probe" count "$work/$1.ppm" $((ox + $2)) $((oy + $3)) "$4" "$5" "$6"
-}
-differ() {  # NAME1 NAME2 X Y W H
-    "$probe" diff "$work/$1.ppm" "$work/$2.ppm" $((ox + $3)) $((oy + $4)) "$5" "$6"
-}
-colour() {  # NAME X Y
-    "$probe" colour "$work/$1.ppm" $((ox + $2)) $((oy + $3))
-}
-key() {
-    timeout 10 xdotool key "$@" || fail "xdotool key $* failed"
-}
-# Captures into NAME until CONDITION (a command) holds, for at most SECONDS.
-poll() {  # SECONDS NAME CONDITION...
-    local until=$((SECONDS + $1)) name=$2
-    shift 2
-    while :; do
-        capture "$name"
-        "$@" && return 0
-        ((SECONDS < until)) || return 1
-        kill -0 "$game" 2>/dev/null || fail "the program has ended unexpectedly"
-        sleep 0.1
-    done
-}
-# Captures into NAME until two captures in a row are the same, for at most 5 s: the program
-# has finished what the last key started.
-settle() {  # NAME
-    local until=$((SECONDS + 5))
-    cp "$work/$1.ppm" "$work/previous.ppm" 2>/dev/null
-    while :; do
-        capture "$1"
-        [[ $("$probe" diff "$work/previous.ppm" "$work/$1.ppm" 0 0 100000 100000 2>/dev/null) == 0 ]] &&
-            return 0
-        ((SECONDS < until)) || fail "the screen kept changing for 5 s ($1)"
-        cp "$work/$1.ppm" "$work/previous.ppm"
-        sleep 0.1
-    done
-}
-expect() {  # DESCRIPTION VALUE -eq|-gt|-ge|-lt BOUND
-    [[ $2 =~ ^-?[0-9]+$ ]] || fail "$1: no number to compare (got '$2')"
-    if test "$2" "$3" "$4"; then
-        say "ok: $1 ($2)"
-    else
-        local -A words=([-eq]="exactly" [-gt]="more than" [-ge]="at least" [-lt]="less than")
-        fail "$1: got $2, wanted ${words[$3]:-$3} $4"
-    fi
-}
-
-# Layout of the client area, in pixels.
-FX=8 FY=16 FW=783 FH=465 # the playfield
-FIELD=("$FX" "$FY" "$FW" "$FH")
-STAT=(616 518 145 28)          # the status line
-BLUESCORE=(416 518 57 28) REDSCORE=(544 518 57 28)
-ANG=(72 512 57 17) POW=(192 512 57 17)
-FIRE=(256 512 81 41)           # the fire button
-CLIENT=(0 0 792 577)           # the whole design layout
-BAND=("$FX" $((FY + 216)) "$FW" 25) # where the PAUSED banner shows
-BLACK=000000 SKY=00FFFF GROUND=00FF00 RED=FF0000 BLUE=0000FF SHELL=FFAF00
-
 # --- At start: a black playfield, red texts, two equal scores. --------------------------------
 
-located() {  # NAME
-    read -r ox oy < <("$probe" locate "$work/$1.ppm" 2>/dev/null) && [[ -n ${oy:-} ]]
-}
 poll 20 start located start || fail "no black playfield appeared on the screen within 20 s"
 # The window has painted once; once the window manager has settled it, locate it again on the
 # capture the checks use.
@@ -231,10 +140,6 @@ say "ok: the window is active again after the credits box"
 
 # --- F2 builds a field: sky above, ground below, red on the left, blue on the right. ----------
 
-field_built() {  # NAME
-    [[ $(count "$1" $FX $((FY + 40)) $FW 60 $SKY) -eq $((FW * 60)) ]] &&
-        [[ $(count "$1" $FX $((FY + FH - 4)) $FW 4 $GROUND) -eq $((FW * 4)) ]]
-}
 key F2
 poll 15 field field_built field || fail "no sky above and ground below in the playfield 15 s after F2"
 settle field
@@ -299,6 +204,41 @@ expect "pixels changed by the pause outside the banner's band" \
 key F3
 poll 10 resumed banner_gone || fail "the screen did not return to its state before the pause after F3 again"
 say "ok: the second F3 hid the banner and restored the screen exactly"
+
+# --- The menu opened by a click and closed by Escape leaves the keys with the playfield. ------
+
+# The menu bar lies right above the client area; the menu's title is at its left end.
+eval "$(timeout 5 xdotool getwindowgeometry --shell "$window")" || fail "no geometry of the window"
+TITLE_X=$((ox + 25)) TITLE_Y=$(((Y + oy) / 2))
+MENU_AREA=(20 20 100 80) # inside the open menu, over the playfield's top-left corner
+as_resumed() {  # NAME AREA...: the area is as it was before the menu opened
+    local name=$1
+    shift
+    [[ $(differ resumed "$name" "$@") -eq 0 ]]
+}
+menu_shown() { ! as_resumed "$1" "${MENU_AREA[@]}"; }
+menu_via_click() {  # NAME: clicks the menu open, captures it into NAME, closes it with Escape
+    timeout 5 xdotool mousemove "$TITLE_X" "$TITLE_Y" click 1 || fail "could not click the menu's title"
+    poll 10 "$1" menu_shown "$1" ||
+        fail "a click on the menu's title at ($TITLE_X, $TITLE_Y) showed no menu"
+    key Escape
+    poll 10 "$1-closed" as_resumed "$1-closed" "${CLIENT[@]}" || fail "Escape did not close the menu ($1)"
+}
+menu_via_click menu
+say "ok: a click opened the menu, Escape closed it"
+key Left
+poll 10 menu-left eval '[[ $(differ resumed menu-left "${ANG[@]}") -gt 0 ]]' ||
+    fail "the left arrow did not aim after the menu closed (the menu bar kept the keys)"
+settle menu-left
+expect "pixels of the menu's area changed by the left arrow outside Red's barrel" \
+    "$(differ resumed menu-left "${MENU_AREA[@]}")" -eq 0
+key Right
+poll 10 menu-right as_resumed menu-right "${CLIENT[@]}" ||
+    fail "the right arrow did not aim back after the menu closed"
+say "ok: after the menu closed, the arrows aimed"
+# The space bar below is the first key after the menu closed once more: it must fire, not open
+# the menu again.
+menu_via_click menu2
 
 # --- Space fires: the shell flies, then the turn passes or a tank is destroyed. ---------------
 

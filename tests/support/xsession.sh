@@ -1,6 +1,7 @@
 # An X server and a window manager of a test's own, for the scripts that start the real program.
 # Sourced, not run. The caller defines fail MESSAGE, a scratch folder $work and an array
-# started=() of the processes it must stop; both functions add theirs to it.
+# started=() of the processes it must stop; both functions add theirs to it, and stop_started
+# stops them all.
 
 # Starts Xvfb with one screen of the given size on a free display and exports DISPLAY; sets xpid.
 start_x() {  # WIDTHxHEIGHT
@@ -45,4 +46,20 @@ start_wm() {
         start_x "$x_size"
     done
     fail "openbox could not open a display after 3 X servers: $(tail -3 "$work/openbox.log")"
+}
+
+# Ends the given processes and waits until each has; one that outlasts its TERM by 5 s is killed.
+stop_processes() {  # PID...
+    local p
+    for p in "$@"; do kill "$p" 2>/dev/null; done
+    for p in "$@"; do
+        timeout 5 tail --pid="$p" -f /dev/null 2>/dev/null || kill -9 "$p" 2>/dev/null
+    done
+}
+
+# Ends every process in started, the last started first.
+stop_started() {
+    local i reversed=()
+    for ((i = ${#started[@]} - 1; i >= 0; i--)); do reversed+=("${started[i]}"); done
+    stop_processes "${reversed[@]}"
 }

@@ -1,0 +1,104 @@
+# The real program in a test's own X session: starting it, capturing the screen and asking the
+# capture probe about the captures. Sourced after xsession.sh, once the session is up. The
+# caller defines say MESSAGE, fail MESSAGE, the program $program, the probe $probe, the scratch
+# folder $work and the array started=(); start_game sets game and window, located the client
+# area's place ox and oy on the screen, which the questions below count from.
+
+# Starts the program with the given arguments and makes its window the active one; sets game
+# and window.
+start_game() {  # ARGS...
+    SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb "$program" "$@" >>"$work/program.log" 2>&1 &
+    game=$!
+    started+=("$game")
+    window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game" 2>/dev/null | head -1)
+    [[ -n $window ]] || fail "the program showed no window within 30 s: $(tail -3 "$work/program.log")"
+    timeout 10 xdotool windowactivate --sync "$window" >/dev/null 2>&1 ||
+        timeout 10 xdotool windowfocus --sync "$window" >/dev/null 2>&1 ||
+        fail "could not focus the window"
+    say "window $window of process $game is active"
+}
+
+# Captures and questions about them. Coordinates are the window's client area.
+capture() {  # NAME
+    timeout 20 import -window root -depth 8 "ppm:$work/$1.ppm" 2>/dev/null ||
+        fail "screen capture failed"
+}
+# Asks the probe about captures: pixels of a colour class, pixels that differ, one pixel.
+count() {  # NAME X Y W H CLASS
+    "$probe" count "$work/$1.ppm" $((ox + $2)) $((oy + $3)) "$4" "$5" "$6"
+}
+differ() {  # NAME1 NAME2 X Y W H
+    "$probe" diff "$work/$1.ppm" "$work/$2.ppm" $((ox + $3)) $((oy + $4)) "$5" "$6"
+}
+colour() {  # NAME X Y
+    "$probe" colour "$work/$1.ppm" $((ox + $2)) $((oy + $3))
+}
+key() {
+    timeout 10 xdotool key "$@" || fail "xdotool key $* failed"
+}
+# Captures into NAME until CONDITION (a command) holds, for at most SECONDS.
+poll() {  # SECONDS NAME CONDITION...
+    local until=$((SECONDS + $1)) name=$2
+    shift 2
+    while :; do
+        capture "$name"
+        "$@" && return 0
+        ((SECONDS < until)) || return 1
+        kill -0 "$game" 2>/dev/null || fail "the program has ended unexpectedly"
+        sleep 0.1
+    done
+}
+# Captures into NAME until two captures in a row are the same, for at most 5 s: the program
+# has finished what the last key started.
+settle() {  # NAME
+    local until=$((SECONDS + 5))
+    cp "$work/$1.ppm" "$work/previous.ppm" 2>/dev/null
+    while :; do
+        capture "$1"
+        [[ $("$probe" diff "$work/previous.ppm" "$work/$1.ppm" 0 0 100000 100000 2>/dev/null) == 0 ]] &&
+            return 0
+        ((SECONDS < until)) || fail "the screen kept changing for 5 s ($1)"
+        cp "$work/$1.ppm" "$work/previous.ppm"
+        sleep 0.1
+    done
+}
+expect() {  # DESCRIPTION VALUE -eq|-gt|-ge|-lt BOUND
+    [[ $2 =~ ^-?[0-9]+$ ]] || fail "$1: no number to compare (got '$2')"
+    if test "$2" "$3" "$4"; then
+        say "ok: $1 ($2)"
+    else
+        local -A words=([-eq]="exactly" [-gt]="more than" [-ge]="at least" [-lt]="less than")
+        fail "$1: got $2, wanted ${words[$3]:-$3} $4"
+    fi
+}
+# Finds the client area on the capture NAME, from the black playfield; sets ox and oy.
+located() {  # NAME
+    read -r ox oy < <("$probe" locate "$work/$1.ppm" 2>/dev/null) && [[ -n ${oy:-} ]]
+}
+# The capture NAME shows a built field: sky across the playfield's top, ground along its bottom.
+field_built() {  # NAME
+    [[ $(count "$1" $FX $((FY + 40)) $FW 60 $SKY) -eq $((FW * 60)) ]] &&
+        [[ $(count "$1" $FX $((FY + FH - 4)) $FW 4 $GROUND) -eq $((FW * 4)) ]]
+}
+
+# Turns the captures into PNG files in DIR for a look after the run; the program's log as well
+# when the test has failed.
+keep_captures() {  # DIR
+    mkdir -p "$1" && rm -f "$1"/*.png
+    local f
+    for f in "$work"/*.ppm; do
+        [[ -e $f ]] && timeout 20 convert "$f" "$1/$(basename "${f%.ppm}").png" 2>/dev/null
+    done
+    ((failed)) && [[ -s $work/program.log ]] && cp "$work/program.log" "$1/"
+}
+
+# Layout of the client area, in pixels.
+FX=8 FY=16 FW=783 FH=465 # the playfield
+FIELD=("$FX" "$FY" "$FW" "$FH")
+STAT=(616 518 145 28)          # the status line
+BLUESCORE=(416 518 57 28) REDSCORE=(544 518 57 28)
+ANG=(72 512 57 17) POW=(192 512 57 17)
+FIRE=(256 512 81 41)           # the fire button
+CLIENT=(0 0 792 577)           # the whole design layout
+BAND=("$FX" $((FY + 216)) "$FW" 25) # where the PAUSED banner shows
+BLACK=000000 SKY=00FFFF GROUND=00FF00 RED=FF0000 BLUE=0000FF SHELL=FFAF00
