@@ -31,13 +31,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/lobwerk-e2e.XXXXXX")
 started=()  # the processes this script started, in order
 
 cleanup() {
-    local i
-    for ((i = ${#started[@]} - 1; i >= 0; i--)); do
-        kill "${started[i]}" 2>/dev/null
-    done
-    for ((i = ${#started[@]} - 1; i >= 0; i--)); do
-        timeout 5 tail --pid="${started[i]}" -f /dev/null 2>/dev/null || kill -9 "${started[i]}" 2>/dev/null
-    done
+    stop_started
     if [[ -n $keep ]]; then
         mkdir -p "$keep" && rm -f "$keep"/*.png
         local f
@@ -379,7 +373,7 @@ while kill -0 "$game" 2>/dev/null; do
 done
 wait "$game"
 status=$?
-started=("${started[@]:0:2}")  # the program is gone; only the X server and openbox are left
+forget "$game"
 expect "exit status after Ctrl+C" "$status" -eq 0
 
 # --- Again, with the toolkit's own options on the command line: they change nothing. --------
@@ -420,6 +414,6 @@ expect "per cent of the explosion's second the program spent on the processor af
     $(((last - t0) * 100 / $(getconf CLK_TCK))) -lt 25
 wait "$game"
 status=$?
-started=("${started[@]:0:2}")
+forget "$game"
 expect "exit status after closing the window" "$status" -eq 0
 say "PASS"
