@@ -21,9 +21,9 @@ fail() {
 
 # case | script and its arguments | how it is ended | when its servers must be gone | its status
 #
-# "at once": by the time the script has ended, for its own cleanup stops them. "after it": the
-# script was killed, and they follow it on their own. "before it": its cleanup, run while it
-# still runs, has stopped them all.
+# "at once": as soon as the script has ended. "after it": the script was killed, its trap could
+# not run, and its servers follow it on their own. "before it": its cleanup, run while the
+# script still runs, has stopped them all.
 cases=(
     "desktop-failed|driver|go|at once|1"
     "desktop-terminated|driver|TERM|at once|143"
@@ -114,7 +114,11 @@ fi
 
 setsid "${command[@]}" >"$work/log" 2>&1 &
 pid=$!
-[[ $(ps -o pgid= -p "$pid" | tr -d ' ') == "$pid" ]] || fail "the script did not get a process group of its own"
+# Until setsid has run, the child is still in this script's group.
+until [[ $(ps -o pgid= -p "$pid" | tr -d ' ') == "$pid" ]]; do
+    kill -0 "$pid" 2>/dev/null || fail "the script ended at once: $(tail -5 "$work/log")"
+    sleep 0.01
+done
 say "started ${command[*]} as $pid"
 
 # Ready: both servers run (for the driver, once it says so; for the start checks, both workers'),
@@ -123,7 +127,7 @@ servers=1
 [[ ${args[0]} == starts && $end != - ]] && servers=${args[4]}
 while kill -0 "$pid" 2>/dev/null; do
     remember
-    wms=$(for id in $(group_servers); do cat "/proc/${id%%:*}/comm"; done | grep -c '^openbox$')
+    wms=$(for id in $(group_servers); do cat "/proc/${id%%:*}/comm" 2>/dev/null; done | grep -c '^openbox$')
     if ((wms >= servers)) && { [[ ${args[0]} != driver ]] || [[ -e $work/ready ]]; }; then
         break
     fi
