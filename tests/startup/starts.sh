@@ -52,7 +52,10 @@ run_starts() {  # FIRST STEP
         SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
         game=$!
         started+=("$game")
-        window=$(timeout "$limit" xdotool search --sync --onlyvisible --pid "$game" 2>/dev/null | head -1)
+        # Asked every 50 ms: xdotool's own --sync looks only every half second, and the start
+        # that ends sooner would still wait that long.
+        window=$(timeout "$limit" bash -c 'until xdotool search --onlyvisible --pid "$1" 2>/dev/null; do
+            sleep 0.05; done' - "$game" | head -1)
         if [[ -z $window ]]; then
             alive=ended
             if kill -0 "$game" 2>/dev/null; then

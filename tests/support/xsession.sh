@@ -61,11 +61,11 @@ start_wm() {
 }
 
 # Asks PID to end (waking it first, should a test have stopped it), waits 5 s at most, then
-# makes sure.
+# makes sure. tail looks every 50 ms, not every second, as a script stops many processes.
 stop_one() {  # PID
     kill -CONT "$1" 2>/dev/null
     kill "$1" 2>/dev/null
-    timeout 5 tail --pid="$1" -f /dev/null 2>/dev/null || kill -9 "$1" 2>/dev/null
+    timeout 5 tail -s 0.05 --pid="$1" -f /dev/null 2>/dev/null || kill -9 "$1" 2>/dev/null
     wait "$1" 2>/dev/null
 }
 
