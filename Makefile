@@ -1,5 +1,5 @@
 # The two commands of the README. Each one installs what is missing first.
-.PHONY: run test test-asan soak build build-asan configure configure-asan configure-package bootstrap bench package clean
+.PHONY: run test test-asan soak build build-game build-asan configure configure-asan configure-package bootstrap bench package clean
 
 BUILD_DIR := build
 ASAN_DIR := build-asan
@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # The soak's monkey tries a new seed on every run unless one is given; it prints the seed.
 LOBWERK_MONKEY_SEED ?= $(shell date +%s)
 
-run: build
+run: build-game
 	./$(BUILD_DIR)/bin/lobwerk
 
 # The whole suite, then the same suite built with the address and undefined-behaviour sanitizers.
@@ -42,6 +42,10 @@ package: configure-package
 
 build: configure
 	cmake --build --preset default -j $(JOBS)
+
+# Only the game: the program and its cues, without the tests and benchmarks.
+build-game: configure
+	cmake --build --preset default --target lobwerk_game -j $(JOBS)
 
 build-asan: configure-asan
 	cmake --build --preset asan -j $(JOBS)

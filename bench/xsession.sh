@@ -3,9 +3,7 @@
 work=$(mktemp -d "${TMPDIR:-/tmp}/lobwerk-bench.XXXXXX")
 started=()
 cleanup() {
-    local p
-    for p in "${started[@]}"; do kill "$p" 2>/dev/null; done
-    for p in "${started[@]}"; do timeout 5 tail --pid="$p" -f /dev/null 2>/dev/null || kill -9 "$p" 2>/dev/null; done
+    stop_started
     rm -rf "$work"
 }
 trap cleanup EXIT

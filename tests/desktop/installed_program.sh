@@ -68,7 +68,7 @@ say "ok: the window's icon is the installed icon"
 
 kill "$game"
 wait "$game" 2>/dev/null
-started=("${started[@]:0:2}")
+forget "$game"
 
 launch relative-path ../stage/bin/lobwerk
 say PASS

@@ -18,14 +18,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/lobwerk-desktop.XXXXXX")
 started=()  # the processes this test started, in order
 
 cleanup() {
-    local i
-    for ((i = ${#started[@]} - 1; i >= 0; i--)); do
-        kill -CONT "${started[i]}" 2>/dev/null
-        kill "${started[i]}" 2>/dev/null
-    done
-    for ((i = ${#started[@]} - 1; i >= 0; i--)); do
-        timeout 5 tail --pid="${started[i]}" -f /dev/null 2>/dev/null || kill -9 "${started[i]}" 2>/dev/null
-    done
+    stop_started
     rm -rf "$work"
 }
 trap cleanup EXIT

@@ -325,7 +325,7 @@ while kill -0 "$game" 2>/dev/null; do
 done
 wait "$game"
 status=$?
-started=("${started[@]:0:2}")  # the program is gone; only the X server and openbox are left
+forget "$game"
 expect "exit status after Ctrl+C" "$status" -eq 0
 
 # --- Again, with the toolkit's own options on the command line: they change nothing. --------
@@ -366,6 +366,6 @@ expect "per cent of the explosion's second the program spent on the processor af
     $(((last - t0) * 100 / $(getconf CLK_TCK))) -lt 25
 wait "$game"
 status=$?
-started=("${started[@]:0:2}")
+forget "$game"
 expect "exit status after closing the window" "$status" -eq 0
 say "PASS"

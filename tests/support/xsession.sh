@@ -1,14 +1,23 @@
 # An X server and a window manager of a test's own, for the scripts that start the real program.
 # Sourced, not run. The caller defines fail MESSAGE, a scratch folder $work and an array
-# started=() of the processes it must stop; both functions add theirs to it, and stop_started
-# stops them all.
+# started=() of the processes it must stop; both functions add theirs to it, and the caller's
+# cleanup ends them all with stop_started.
+#
+# A script's EXIT trap cannot run when the script is killed outright, so the server and the
+# window manager are also tied to the script itself: the kernel sends them SIGTERM the moment the
+# script's process ends, however it ends.
+
+# The prefix of a command that is to end with the process that starts it. A simple command, not
+# a function: run in the background, a function would get a subshell of its own between the
+# script and the server, and the server would be tied to that.
+tied=(setpriv --pdeathsig TERM)
 
 # Starts Xvfb with one screen of the given size on a free display and exports DISPLAY; sets xpid.
 start_x() {  # WIDTHxHEIGHT
     x_size=$1
     local log=$work/xvfb-$1.log
     # Xvfb picks a free display itself and writes its number to the given descriptor.
-    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >"$log" 2>&1 &
+    "${tied[@]}" Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >"$log" 2>&1 &
     xpid=$!
     started+=("$xpid")
     local deadline=$((SECONDS + 20))
@@ -29,7 +38,7 @@ start_x() {  # WIDTHxHEIGHT
 start_wm() {
     local try wm deadline
     for try in 1 2 3; do
-        openbox >"$work/openbox.log" 2>&1 &
+        "${tied[@]}" openbox >"$work/openbox.log" 2>&1 &
         wm=$!
         started+=("$wm")
         deadline=$((SECONDS + 20))
@@ -42,24 +51,43 @@ start_wm() {
         done
         kill -0 "$wm" 2>/dev/null && return 0
         echo "openbox could not open $DISPLAY (try $try); starting another X server" >&2
-        kill "$xpid" 2>/dev/null
+        wait "$wm" 2>/dev/null
+        forget "$wm"
+        stop_one "$xpid"
+        forget "$xpid"
         start_x "$x_size"
     done
     fail "openbox could not open a display after 3 X servers: $(tail -3 "$work/openbox.log")"
 }
 
-# Ends the given processes and waits until each has; one that outlasts its TERM by 5 s is killed.
-stop_processes() {  # PID...
-    local p
-    for p in "$@"; do kill "$p" 2>/dev/null; done
-    for p in "$@"; do
-        timeout 5 tail --pid="$p" -f /dev/null 2>/dev/null || kill -9 "$p" 2>/dev/null
-    done
+# Asks PID to end (waking it first, should a test have stopped it), waits 5 s at most, then
+# makes sure. tail looks every 50 ms, not every second, as a script stops many processes.
+stop_one() {  # PID
+    kill -CONT "$1" 2>/dev/null
+    kill "$1" 2>/dev/null
+    timeout 5 tail -s 0.05 --pid="$1" -f /dev/null 2>/dev/null || kill -9 "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
 }
 
-# Ends every process in started, the last started first.
+# Ends the given processes, one after the other.
+stop_processes() {  # PID...
+    local p
+    for p in "$@"; do stop_one "$p"; done
+}
+
+# Ends every process in started, the last started first: the program before its window manager,
+# the window manager before its X server.
 stop_started() {
-    local i reversed=()
-    for ((i = ${#started[@]} - 1; i >= 0; i--)); do reversed+=("${started[i]}"); done
-    stop_processes "${reversed[@]}"
+    local i
+    for ((i = ${#started[@]} - 1; i >= 0; i--)); do stop_one "${started[i]}"; done
+    started=()
+}
+
+# Takes PID, a process that has ended, off started; the others stay to be stopped.
+forget() {  # PID
+    local p kept=()
+    for p in "${started[@]}"; do
+        [[ $p == "$1" ]] || kept+=("$p")
+    done
+    started=("${kept[@]}")
 }
