@@ -4,8 +4,10 @@
 #include <QGuiApplication>
 #include <QThreadPool>
 
+#include "platform/FirstFrame.h"
 #include "platform/Fonts.h"
 #include "platform/SessionBus.h"
+#include "platform/Sound.h"
 
 namespace platform {
 
@@ -26,6 +28,9 @@ Application::Application(int argc, char** argv) {
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     QThreadPool::globalInstance()->setExpiryTimeout(0);
     QApplication::setApplicationName("Lobwerk");
+    // The sound libraries and the audio output take longer to get ready than a cue may wait,
+    // but loading them before the window shows would hold back its first frame.
+    AfterFirstFrame(PrepareSound);
 }
 
 Application::~Application() = default;

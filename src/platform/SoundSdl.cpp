@@ -91,11 +91,12 @@ void UseSoundLibraries(const std::string& sdl, const std::string& mixer) {
 }
 
 // Every SDL and mixer call happens on one worker thread, so the mixer needs no locking of its own.
-// The thread starts at the first cue and loads the libraries itself: a game that makes no sound
-// never pays for them, and the user-interface thread never waits for them. Play only hands the
-// path over: a request still waiting when a newer one comes is dropped, as the newer cue would
-// have cut it off at once anyway. So while the device is still opening, the cue asked for last
-// plays as soon as it is open.
+// The thread starts when the device is prepared, or at the first cue if that comes first, and
+// loads the libraries itself: the user-interface thread never waits for them, and a program
+// that never shows a frame nor makes a sound never pays for them. Play only hands the path over:
+// a request still waiting when a newer one comes is dropped, as the newer cue would have cut it
+// off at once anyway. So while the device is still opening, the cue asked for last plays as soon
+// as it is open.
 class SdlSoundDevice final : public SoundDevice {
 public:
     void Play(const std::string& path) override {
@@ -104,6 +105,11 @@ public:
         pending_ = path;
         StartLocked();
         wake_.notify_one();
+    }
+
+    void Prepare() override {
+        std::lock_guard lock(mutex_);
+        StartLocked();
     }
 
 private:
