@@ -8,10 +8,11 @@
 namespace platform {
 namespace {
 
-// Watches every object's events until the first paint, then takes itself away.
+// Watches every object's events until the first paint, then takes itself away. Owned by the
+// application, so that a run that never paints does not leave it behind.
 class FirstPaintWatch : public QObject {
 public:
-    explicit FirstPaintWatch(std::function<void()> work) : work_(std::move(work)) {}
+    explicit FirstPaintWatch(std::function<void()> work) : QObject(qApp), work_(std::move(work)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
