@@ -30,8 +30,9 @@ field() { sed -n "s/.*$1=\([0-9.-]*\).*/\1/p" "$2"; }
 # The same audio output for every program that opens one; first_cue sets its own.
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
 
-# The first cue is timed in at least five runs.
-cue_runs=$((runs < 5 ? 5 : runs))
+# The first cue is timed in twice as many runs and one, at least five: a run takes 3 s, and a
+# single cue slowed by a busy machine moves the median of a few runs.
+cue_runs=$((2 * runs + 1 < 5 ? 5 : 2 * runs + 1))
 mkdir -p "$work/cue"
 
 measure() {  # SIZE CUE_RUNS
