@@ -2,7 +2,10 @@
 # Start-up and memory of the game beside a bare Qt Widgets window built by the same CMake:
 # exec to the first painted frame, resident memory and threads 2 s after the start, on an
 # X server of 1280 x 800 and one of 3840 x 2160, each with openbox, runs taken in turns; then
-# what loading the sound library would cost before main, and the wait for the first cue.
+# what loading the sound library would cost before main, and the wait for the first cue from a
+# key press in the real program. The game opens its audio output once its first frame is up, so
+# memory and threads are taken beside the bare window with its audio open too, both on SDL's
+# disk driver, and on 1280 x 800 once the game has played a cue.
 #
 #   bench/startup.sh BUILD_DIR [RUNS]
 set -u
@@ -11,9 +14,11 @@ build=${1:?build directory}
 runs=${2:-7}
 game=$build/bin/lobwerk
 bare=$build/bench/bare_window
+bare_sound=$build/bench/bare_window_with_sound
 probe=$build/bench/first_frame
 cue=$build/bench/first_cue
-for f in "$game" "$bare" "$probe" "$build/bench/empty_with_toolkit" "$build/bench/empty_with_sound" "$cue"; do
+for f in "$game" "$bare" "$bare_sound" "$probe" "$build/bench/empty_with_toolkit" \
+    "$build/bench/empty_with_sound" "$cue"; do
     [[ -x $f ]] || { echo "startup.sh: $f is missing (make build)" >&2; exit 1; }
 done
 
@@ -22,18 +27,30 @@ source "$(dirname "$0")/xsession.sh"
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 field() { sed -n "s/.*$1=\([0-9.-]*\).*/\1/p" "$2"; }
 
-measure() {  # SIZE
+# The same audio output for every program that opens one; first_cue sets its own.
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
+
+# The first cue is timed in twice as many runs and one, at least five: a run takes 3 s, and a
+# single cue slowed by a busy machine moves the median of a few runs.
+cue_runs=$((2 * runs + 1 < 5 ? 5 : 2 * runs + 1))
+mkdir -p "$work/cue"
+
+measure() {  # SIZE CUE_RUNS
     x_session "$1"
     local i
-    : >"$work/bare-$1" && : >"$work/game-$1"
-    for ((i = 0; i < runs; i++)); do
-        "$probe" "$bare" 2>/dev/null >>"$work/bare-$1"
-        "$probe" "$game" 2>/dev/null >>"$work/game-$1"
+    : >"$work/bare-$1" && : >"$work/bare_sound-$1" && : >"$work/game-$1" && : >"$work/cues-$1"
+    for ((i = 0; i < runs || i < $2; i++)); do
+        if ((i < runs)); then
+            "$probe" "$bare" 2>/dev/null >>"$work/bare-$1"
+            "$probe" "$bare_sound" 2>/dev/null >>"$work/bare_sound-$1"
+            "$probe" "$game" 2>/dev/null >>"$work/game-$1"
+        fi
+        ((i < $2)) && "$cue" "$game" "$work/cue" 2>/dev/null >>"$work/cues-$1"
     done
 }
 
-measure 1280x800
-measure 3840x2160
+measure 1280x800 "$cue_runs"
+measure 3840x2160 0
 
 # Loading alone: a program that does nothing, with the toolkit's libraries and with the sound
 # library's as well, 20 runs in turns; the median of each.
@@ -50,38 +67,32 @@ for ((i = 0; i < 20; i++)); do
     exec_ms "$build/bench/empty_with_sound" >>"$work/empty-sound"
 done
 
-# The first cue loads the sound library and opens the device; a later cue finds both ready.
-mkdir -p "$work/cue"
-: >"$work/cues"
-for ((i = 0; i < runs; i++)); do
-    "$cue" "$build/bin/REDGUN.WAV" "$work/cue" 2>/dev/null >>"$work/cues"
-done
-
-row() {  # WHAT KEY SIZE UNIT [GOAL_RATIO]
+row() {  # WHAT KEY SIZE UNIT GOAL_RATIO GAME_FILE ANCHOR_FILE ANCHOR_NAME
     local g b
-    g=$(field "$2" "$work/game-$3" | median)
-    b=$(field "$2" "$work/bare-$3" | median)
-    awk -v w="$1" -v g="$g" -v b="$b" -v u="$4" -v goal="${5:-}" 'BEGIN {
-        printf "%-40s %9.1f %-3s beside a bare window %9.1f %-3s = %5.2f x   goal %s%s\n", w, g, u, b, u,
+    g=$(field "$2" "$work/$6-$3" | median)
+    b=$(field "$2" "$work/$7-$3" | median)
+    awk -v w="$1" -v g="$g" -v b="$b" -v u="$4" -v goal="$5" -v a="$8" 'BEGIN {
+        printf "%-44s %9.1f %-3s beside %-26s %9.1f %-3s = %5.2f x   goal %s%s\n", w, g, u, a, b, u,
             g / b, goal == "" ? "-" : "<= " goal " x", (goal != "" && g / b > goal + 0) ? "  (MISSED)" : "" }'
 }
 echo "Start-up and memory, medians of $runs runs each (game beside a bare Qt Widgets window):"
-row "start-up, exec to first frame, 1280x800" first_frame_ms 1280x800 ms 1.2
-row "resident memory at 2 s, 1280x800" rss_kb 1280x800 kB 1.2
-row "threads at 2 s, 1280x800" threads 1280x800 ""
-row "resident memory at 2 s, 3840x2160" rss_kb 3840x2160 kB
+row "start-up, exec to first frame, 1280x800" first_frame_ms 1280x800 ms 1.2 game bare "a bare window"
+row "resident memory at 2 s after a cue, 1280x800" rss_kb 1280x800 kB 1.2 cues bare_sound "a bare window, audio open"
+row "threads at 2 s, 1280x800" threads 1280x800 "" "" game bare_sound "a bare window, audio open"
+row "resident memory at 2 s, 3840x2160" rss_kb 3840x2160 kB "" game bare_sound "a bare window, audio open"
+row "bare window, audio open, memory, 1280x800" rss_kb 1280x800 kB "" bare_sound bare "a bare window"
 t=$(median <"$work/empty-toolkit")
 w=$(median <"$work/empty-sound")
 awk -v t="$t" -v w="$w" 'BEGIN {
-    printf "%-40s %9.1f ms  beside the toolkit alone %8.1f ms = %5.2f x   (loading before main; not the game now)\n",
+    printf "%-44s %9.1f ms  beside the toolkit alone %8.1f ms = %5.2f x   (loading before main; not the game now)\n",
         "empty program linking the sound library", w, t, w / t }'
-f=$(field first_cue_ms "$work/cues" | median)
-l=$(field later_cue_ms "$work/cues" | median)
-awk -v f="$f" -v l="$l" 'BEGIN {
-    printf "%-40s %9.1f ms  beside a later cue %15.1f ms = %5.2f x   (loads the sound library)\n",
-        "first cue, Play to the audio output", f, l, f / l }'
+f=$(field first_cue_ms "$work/cues-1280x800" | median)
+l=$(field later_cue_ms "$work/cues-1280x800" | median)
+awk -v f="$f" -v l="$l" -v n="$cue_runs" 'BEGIN {
+    printf "%-44s %9.1f ms  beside a later cue %17.1f ms  = %5.2f x   goal <= 1.5 x%s  (%d runs)\n",
+        "first cue, key press to the audio output", f, l, f / l, (f / l > 1.5) ? "  (MISSED)" : "", n }'
 small=$(field rss_kb "$work/game-1280x800" | median)
 large=$(field rss_kb "$work/game-3840x2160" | median)
 awk -v s="$small" -v l="$large" 'BEGIN {
-    printf "%-40s %9.1f kB beside itself on 1280x800 %7.1f kB = %5.2f x   goal the same%s\n",
+    printf "%-44s %9.1f kB beside itself on 1280x800 %7.1f kB = %5.2f x   goal the same%s\n",
         "game resident memory, 3840x2160", l, s, l / s, (l / s > 1.05) ? "  (MISSED)" : "" }'

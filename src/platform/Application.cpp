@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include "platform/FirstFrame.h"
 #include "platform/KeyRepeat.h"
 #include "platform/SessionBus.h"
+#include "platform/Sound.h"
 
 namespace platform {
 
@@ -19,6 +21,9 @@ Application::Application(int argc, char** argv) {
     app_ = std::make_unique<QApplication>(argc_, argv_);
     RepeatHeldKeysWithoutReleases();
     QApplication::setApplicationName("Lobwerk");
+    // The sound libraries and the audio output take longer to get ready than a cue may wait,
+    // but loading them before the window shows would hold back its first frame.
+    AfterFirstFrame(PrepareSound);
 }
 
 Application::~Application() = default;

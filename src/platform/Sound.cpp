@@ -21,6 +21,10 @@ void SetSoundDevice(SoundDevice* device) {
     replacement.store(device);
 }
 
+void PrepareSound() {
+    CurrentSoundDevice().Prepare();
+}
+
 char FolderSeparator() {
 #if defined(_WIN32)
     return '\\';

@@ -4,9 +4,11 @@
 // The promises every device keeps:
 //  - Play returns at once; the sound plays on outside the caller's thread.
 //  - A new Play stops the cue of this program that is still sounding.
-//  - A file that is missing or cannot be decoded plays a default alert sound instead.
+//  - A file that is missing, cannot be decoded or holds next to no sound (under 5 ms) plays a
+//    default alert sound instead.
 //  - No audio device (or no sound server) means silence and nothing else.
-//  - Nothing of the audio system is loaded before the first cue.
+//  - Nothing of the audio system is loaded before the program's first frame or its first cue,
+//    whichever comes first.
 #include <string>
 
 namespace platform {
@@ -15,6 +17,9 @@ class SoundDevice {
 public:
     virtual ~SoundDevice() = default;
     virtual void Play(const std::string& path) = 0;
+    // Gets ready for the first cue without playing anything, and returns at once. A device
+    // with nothing to get ready does nothing.
+    virtual void Prepare() {}
 };
 
 // The device in use: the real one unless a test has put another in its place.
@@ -22,6 +27,12 @@ SoundDevice& CurrentSoundDevice();
 
 // Replaces the device (tests swap in a recorder); nullptr brings back the real one.
 void SetSoundDevice(SoundDevice* device);
+
+// Has the device in use get ready for the first cue in the background: the real one loads the
+// sound libraries and opens the audio output on its own thread. The program asks once its first
+// frame is on the screen, so that the first cue comes as promptly as any later one while the
+// window never waits for the sound.
+void PrepareSound();
 
 // The path separator of this platform, appended after a folder.
 char FolderSeparator();

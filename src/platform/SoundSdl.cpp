@@ -48,7 +48,7 @@ std::string mixerLibraryName = kMixerLibrary;
     X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_TLSCleanup) X(SDL_RWFromConstMem)
 #define LOBWERK_MIXER_FUNCTIONS(X) \
     X(Mix_Init) X(Mix_Quit) X(Mix_OpenAudio) X(Mix_AllocateChannels) X(Mix_QuerySpec) \
-    X(Mix_LoadWAV_RW) X(Mix_QuickLoad_RAW) X(Mix_PlayChannelTimed)
+    X(Mix_LoadWAV_RW) X(Mix_FreeChunk) X(Mix_QuickLoad_RAW) X(Mix_PlayChannelTimed)
 // clang-format on
 
 // The two libraries, loaded whole on first use and then kept for good: once SDL has run, what it
@@ -91,11 +91,12 @@ void UseSoundLibraries(const std::string& sdl, const std::string& mixer) {
 }
 
 // Every SDL and mixer call happens on one worker thread, so the mixer needs no locking of its own.
-// The thread starts at the first cue and loads the libraries itself: a game that makes no sound
-// never pays for them, and the user-interface thread never waits for them. Play only hands the
-// path over: a request still waiting when a newer one comes is dropped, as the newer cue would
-// have cut it off at once anyway. So while the device is still opening, the cue asked for last
-// plays as soon as it is open.
+// The thread starts when the device is prepared, or at the first cue if that comes first, and
+// loads the libraries itself: the user-interface thread never waits for them, and a program
+// that never shows a frame nor makes a sound never pays for them. Play only hands the path over:
+// a request still waiting when a newer one comes is dropped, as the newer cue would have cut it
+// off at once anyway. So while the device is still opening, the cue asked for last plays as soon
+// as it is open.
 class SdlSoundDevice final : public SoundDevice {
 public:
     void Play(const std::string& path) override {
@@ -104,6 +105,11 @@ public:
         pending_ = path;
         StartLocked();
         wake_.notify_one();
+    }
+
+    void Prepare() override {
+        std::lock_guard lock(mutex_);
+        StartLocked();
     }
 
 private:
@@ -164,6 +170,8 @@ private:
             return false;
         }
         sdl_.Mix_AllocateChannels(1);
+        // The output may differ from what was asked for; chunks come in the format it has.
+        sdl_.Mix_QuerySpec(&rate_, &format_, &channels_);
         return true;
     }
 
@@ -192,8 +200,25 @@ private:
         if (!bytes || bytes->empty()) return nullptr;
         SDL_RWops* memory = sdl_.SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
         if (memory == nullptr) return nullptr;
-        return sdl_.Mix_LoadWAV_RW(memory,
-                                   1);  // the chunk holds its own samples, not the file's bytes
+        // The chunk holds its own samples, not the file's bytes, so the memory is closed here.
+        Mix_Chunk* chunk = sdl_.Mix_LoadWAV_RW(memory, 1);
+        if (chunk != nullptr && !Audible(*chunk)) {
+            sdl_.Mix_FreeChunk(chunk);
+            return nullptr;
+        }
+        return chunk;
+    }
+
+    // The decoder takes a file cut short after its header as it stands and plays the few samples
+    // left: silence, where a cue that cannot be played must bring the alert. A cue is a sound of
+    // a tenth of a second or more; under 5 ms (about 220 frames) nothing is heard but a click at
+    // most, so such a file counts as one that cannot be played.
+    bool Audible(const Mix_Chunk& chunk) const {
+        constexpr int kShortestMilliseconds = 5;
+        const int frameBytes = SDL_AUDIO_BITSIZE(format_) / 8 * channels_;
+        if (frameBytes <= 0 || rate_ <= 0) return false;
+        return chunk.alen / static_cast<Uint32>(frameBytes) >=
+               static_cast<Uint32>(rate_ * kShortestMilliseconds / 1000);
     }
 
     Mix_Chunk* Alert() {
@@ -211,12 +236,8 @@ private:
 
     // The beep is made in the device's own format, so the mixer can play the samples as they are.
     Mix_Chunk* BuiltInTone() {
-        int rate = 0;
-        Uint16 format = 0;
-        int channels = 0;
-        if (sdl_.Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS)
-            return nullptr;
-        tone_ = AlertTone(rate, channels);
+        if (format_ != AUDIO_S16SYS) return nullptr;
+        tone_ = AlertTone(rate_, channels_);
         if (tone_.empty()) return nullptr;
         return sdl_.Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(tone_.data()),
                                       static_cast<Uint32>(tone_.size() * sizeof(std::int16_t)));
@@ -230,6 +251,9 @@ private:
 
     // Touched by the worker thread only.
     SdlLibrary sdl_;
+    int rate_ = 0;  // the open output's format
+    Uint16 format_ = 0;
+    int channels_ = 0;
     std::unordered_map<std::string, Mix_Chunk*> cache_;
     bool alertChosen_ = false;
     Mix_Chunk* alert_ = nullptr;

@@ -7,8 +7,9 @@
 namespace platform {
 
 // The one real device of the process. It is created on first use and never destroyed, so its
-// worker thread can never outlive it, however the program ends. Nothing of it runs before the
-// first cue: that starts its worker, which loads the sound libraries and opens the audio output.
+// worker thread can never outlive it, however the program ends. Nothing of it runs before it is
+// prepared or plays its first cue: either starts its worker, which loads the sound libraries and
+// opens the audio output.
 SoundDevice& RealSoundDevice();
 
 // The libraries the device loads, by the names the dynamic loader looks for.
@@ -16,7 +17,7 @@ inline constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
 inline constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
 
 // Has the device load other libraries instead, so that a test can meet one that is missing or
-// incomplete. Only before the first cue.
+// incomplete. Only before the device is prepared or plays its first cue.
 void UseSoundLibraries(const std::string& sdl, const std::string& mixer);
 
 }  // namespace platform

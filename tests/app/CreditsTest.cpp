@@ -1,5 +1,5 @@
-// The real credits box: F8 opens it over the window, Return closes it, and the keys work again
-// at once in the control that had the focus.
+// The real credits box: F8 opens it over the window, as a plain box with no icon, Return closes
+// it, and the keys work again at once in the control that had the focus.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -23,14 +23,23 @@ protected:
     }
     ~CreditsTest() override { platform::SetMessageBox(&messages); }
 
-    // Presses F8 on the focused control and Return on the box once it shows; returns the
-    // box's caption and text.
-    std::pair<QString, QString> ShowAndClose() {
-        std::pair<QString, QString> seen;
+    // What the box showed.
+    struct Seen {
+        QString caption, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        bool iconPicture = false;  // any picture in the icon's place
+        QMessageBox::StandardButtons buttons;
+    };
+
+    // Presses F8 on the focused control and Return on the box once it shows; returns what the
+    // box showed.
+    Seen ShowAndClose() {
+        Seen seen;
         QTimer::singleShot(0, [&seen] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box) return;
-            seen = {box->windowTitle(), box->text()};
+            seen = {box->windowTitle(), box->text(), box->icon(), !box->iconPixmap().isNull(),
+                    box->standardButtons()};
             QTest::keyClick(box, Qt::Key_Return);
         });
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
@@ -38,6 +47,15 @@ protected:
         return seen;
     }
 };
+
+TEST_F(CreditsTest, TheBoxHasTheTitleAsCaptionAnOkButtonAndNoIcon) {
+    const Seen seen = ShowAndClose();
+    EXPECT_EQ(seen.caption, "Lobwerk");
+    EXPECT_TRUE(seen.text.startsWith("Dorvane.")) << seen.text.toStdString();
+    EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+    EXPECT_FALSE(seen.iconPicture);
+    EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+}
 
 TEST_F(CreditsTest, AfterTheBoxTheWindowIsActiveAndTheFocusIsWhereItWas) {
     for (platform::Control* c :
@@ -47,9 +65,7 @@ TEST_F(CreditsTest, AfterTheBoxTheWindowIsActiveAndTheFocusIsWhereItWas) {
         QApplication::processEvents();
         ASSERT_TRUE(c->Widget()->hasFocus());
 
-        const auto [caption, text] = ShowAndClose();
-        EXPECT_EQ(caption, "Lobwerk");
-        EXPECT_TRUE(text.startsWith("Dorvane.")) << text.toStdString();
+        EXPECT_EQ(ShowAndClose().caption, "Lobwerk");
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_EQ(QApplication::activeWindow(), form().Window());
         EXPECT_EQ(QApplication::focusWidget(), c->Widget());

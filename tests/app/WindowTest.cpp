@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QWidget>
+#include <vector>
 
 #include "support/GameFixture.h"
 
@@ -123,6 +124,29 @@ TEST_F(WindowTest, ScreenShowsTheOpeningColours) {
     EXPECT_EQ(shot.At(100, 100), kBlack);
     EXPECT_EQ(shot.At(20, 25), WindowColour());        // the readout box lies in front of it
     EXPECT_EQ(shot.At(800, 300), ButtonFaceColour());  // right of the layout: plain window
+}
+
+TEST_F(WindowTest, TheStatusLineWrapsItsTextOntoTwoLinesInsideItsBorder) {
+    // The start text is too long for one line of the box: it must break between words rather
+    // than run out of the box at both sides.
+    const Picture shot = form().Grab();
+    const PixelRect box = form().lblStat.PixelPlace();
+    std::vector<int> textRows;
+    int atTheSides = 0;
+    for (int y = box.top + 1; y < box.bottom; ++y) {  // inside the one-pixel border
+        bool text = false;
+        for (int x = box.left + 1; x < box.right; ++x) {
+            if (shot.At(x, y) == ButtonFaceColour()) continue;
+            text = true;
+            if (x == box.left + 1 || x == box.right - 1) ++atTheSides;
+        }
+        if (text) textRows.push_back(y);
+    }
+    ASSERT_FALSE(textRows.empty()) << "no text in the status line";
+    int lines = 1;
+    for (size_t i = 1; i < textRows.size(); ++i) lines += textRows[i] > textRows[i - 1] + 1;
+    EXPECT_EQ(lines, 2);
+    EXPECT_EQ(atTheSides, 0) << "the text runs into the border";
 }
 
 TEST_F(WindowTest, MenuHasItsCaptionsAndShortcuts) {

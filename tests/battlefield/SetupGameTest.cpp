@@ -287,6 +287,19 @@ TEST_F(SetupGameTest, TheHillLineBendsUnderEachTank) {
     }
 }
 
+TEST_F(SetupGameTest, EachPadEndsAtItsTanksRightEdge) {
+    // Low hills (every later draw 0): right of each pad the line falls away steeply, so at the
+    // pad's height the ground ends where the pad ends, at the tank's Left + Width.
+    NewGame(0.3f, 0.5f, 0.5f, 0.5f, 0);
+    const Place red = RedPlace(), blue = BluePlace();
+    ASSERT_LT(red.left + 40, blue.left);
+    for (Place p : {red, blue}) {
+        SCOPED_TRACE(p.left);
+        ExpectPad(p, p.left, p.left + 16);
+        EXPECT_EQ(Field(p.left + 17, p.top + 8), kSkyCyan) << "the pad runs past the tank";
+    }
+}
+
 TEST_F(SetupGameTest, TheLineStartsOnTheLeftEdgeAtRedsTop) {
     // Down the left edge: sky to the row above Red's top, where the 2-pixel line begins, then
     // ground; the line falls from there or runs level, and Blue always stands at another height.

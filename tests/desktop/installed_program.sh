@@ -3,7 +3,8 @@
 # relative path to its link, from a working directory that is neither its own nor the build's.
 # It must find its cues beside its real file: a refused fire plays the installed NEGATIVE cue
 # itself (SDL's disk driver writes what is played), not the fallback sound. Its window carries
-# the class the desktop entry names and the icon. Until that first cue no sound library is loaded.
+# the class the desktop entry names and the icon. Once the window is up, the sound library is
+# loaded and the audio output opened before any cue, so that the first one is as prompt as any.
 #
 #   installed_program.sh BUILD_DIR CUE_PROBE
 source "$(dirname "$0")/session.sh"
@@ -29,14 +30,17 @@ launch() {  # NAME COMMAND...
     game=$!
     started+=("$game")
     focus_window "$game"
-    # The window is up and its events run, but no cue has played: no sound library is loaded.
-    if grep -q '/libSDL2' "/proc/$game/maps"; then
-        fail "$name: a sound library was loaded before the first cue: $(grep -o '/[^/]*libSDL2[^ ]*' "/proc/$game/maps" | sort -u | tr '\n' ' ')"
-    fi
+    # The window is up and no cue has played, yet the sound gets ready: the mixer is loaded and
+    # the audio output opened.
+    local deadline=$((SECONDS + 20))
+    until grep -q '/libSDL2_mixer' "/proc/$game/maps" && [[ -e $work/$name.raw ]]; do
+        ((SECONDS < deadline)) || fail "$name: the sound was not ready 20 s after the window showed"
+        sleep 0.05
+    done
     timeout 10 xdotool key space || fail "xdotool key space failed"
     "$probe" "$work/$name.raw" "$prefix/lib/lobwerk/NEGATIVE.WAV" ||
         fail "$name: the refused fire did not play the installed NEGATIVE cue"
-    say "ok: $name: no sound library until the refused fire, which played the installed NEGATIVE cue"
+    say "ok: $name: the sound was ready before any cue, and the refused fire played the installed NEGATIVE cue"
 }
 
 launch on-path lobwerk

@@ -377,6 +377,32 @@ TEST_F(FlightTest, GroundHitDigsACraterAndPassesTheTurn) {
     EXPECT_EQ(form().pctField.MousePointer(), 1);
 }
 
+TEST_F(FlightTest, TheCraterReachesTenPixelsFromTheShell) {
+    // Ground from row 300 down; the shell lands at (400, 298). The disc of radius 10 round that
+    // point, its edge drawn with the field's pen of 2 pixels, clears the ground out to its rim
+    // and no further: at each place the last pixel of sky, then the first of ground beyond it.
+    struct Rim {
+        const char* where;
+        int skyX, skyY, groundX, groundY;
+    };
+    const Rim rims[] = {
+        {"straight down", 400, 308, 400, 309},
+        {"left, at the ground's top", 389, 300, 388, 300},
+        {"right, at the ground's top", 410, 300, 411, 300},
+        {"down to the left", 392, 305, 391, 305},
+        {"down to the right", 407, 305, 408, 305},
+    };
+    BuildField(300, 100, 200, 600, 200);
+    ShellAt(400, 298, 0, -100);
+    Step();
+    ASSERT_EQ(Firing, False);
+    for (const Rim& r : rims) {
+        SCOPED_TRACE(r.where);
+        EXPECT_EQ(Field(r.skyX, r.skyY), kSkyCyan);
+        EXPECT_EQ(Field(r.groundX, r.groundY), kGroundGreen);
+    }
+}
+
 TEST_F(FlightTest, ATickWithNoShellInFlightDoesNothing) {
     BuildField(300, 100, 200, 600, 200);
     const auto before = form().pctField.Snapshot();

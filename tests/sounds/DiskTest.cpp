@@ -108,6 +108,13 @@ TEST_F(RealDevice, FindsACueWhoseFileNameDiffersInLetterCase) {
     ExpectPlayed(cue);
 }
 
+TEST_F(RealDevice, PlaysACueOfAFewMillisecondsInFull) {
+    const std::vector<std::int16_t> cue = Steady(7000, 0.006);
+    WriteFixture((scratch / "click.wav").string(), cue);
+    Play(scratch / "click.wav");
+    ExpectPlayed(cue);
+}
+
 TEST_F(RealDevice, LeavesCtrlCAndTheVideoSubsystemAlone) {
     const std::vector<std::int16_t> cue = Steady(4000, 0.2);
     WriteFixture((scratch / "any.wav").string(), cue);
@@ -157,6 +164,16 @@ INSTANTIATE_TEST_SUITE_P(
                           soundgen::EncodeWave(Steady(1, 1.0), kRate);
                       Write(cue, std::string(wave.begin(), wave.begin() + 30));
                   }},
+        // A header that promises more samples than the file holds, and 16 bytes of them: the
+        // decoder takes it, but there is nothing to hear.
+        BrokenCue{"CutShortAfterItsHeader",
+                  [](const fs::path& cue) {
+                      const std::vector<std::uint8_t> wave =
+                          soundgen::EncodeWave(Steady(3000, 0.3), kRate);
+                      Write(cue, std::string(wave.begin(), wave.begin() + 60));
+                  }},
+        BrokenCue{"FourMilliseconds",
+                  [](const fs::path& cue) { WriteFixture(cue.string(), Steady(3000, 0.004)); }},
         BrokenCue{"Folder", [](const fs::path& cue) { fs::create_directory(cue); }},
         BrokenCue{"Pipe", [](const fs::path& cue) { ::mkfifo(cue.c_str(), 0600); }},
         // A well-formed wave file of some three minutes: too large to be a cue.

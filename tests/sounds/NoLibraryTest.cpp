@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 
 #include "SoundTestSupport.h"
 #include "platform/Sound.h"
@@ -33,10 +34,12 @@ void PrintTo(const Libraries& c, std::ostream* out) {
     *out << c.name;
 }
 
-// Plays cues where the libraries are `c`'s, then ends the process: with status 0 when the game
+// Plays cues where the libraries are `c`'s, after getting the device ready first as the program
+// does at its first frame if `prepared`, then ends the process: with status 0 when the game
 // stayed silent and nothing waited, tried again or spoke, else 1 with the reasons on stderr.
-[[noreturn]] void PlayCuesWith(const Libraries& c) {
-    const fs::path output = scratch / c.name / "output.raw";
+[[noreturn]] void PlayCuesWith(const Libraries& c, bool prepared) {
+    const fs::path output =
+        scratch / (std::string(c.name) + (prepared ? "-prepared" : "")) / "output.raw";
     fs::create_directories(output.parent_path());
     UseDiskDriver(output, scratch / "no-theme");
     platform::UseSoundLibraries(c.sdl, c.mixer);
@@ -48,6 +51,11 @@ void PrintTo(const Libraries& c, std::ostream* out) {
 
     const std::string cue = std::string(LOBWERK_SOUND_DIR) + "/FIRE.WAV";
     std::string failures;
+    if (prepared) {
+        if (!ReturnsWithin([] { platform::PrepareSound(); }, std::chrono::seconds(2)))
+            failures += "getting ready waited\n";
+        if (!ThreadCountFallsTo(threadsBefore)) failures += "the device is still getting ready\n";
+    }
     if (!ReturnsWithin(
             [cue] {
                 for (int i = 0; i < 50; ++i) platform::CurrentSoundDevice().Play(cue);
@@ -69,21 +77,28 @@ void PrintTo(const Libraries& c, std::ostream* out) {
     std::exit(failures.empty() ? 0 : 1);
 }
 
-class UnloadableLibraries : public testing::TestWithParam<Libraries> {};
+// The libraries, and whether the device is made ready first, as at the program's first frame.
+class UnloadableLibraries : public testing::TestWithParam<std::tuple<Libraries, bool>> {};
 
 TEST_P(UnloadableLibraries, LeaveTheGameSilentAndCuesReturnAtOnce) {
     // The device gives up for the life of its process, so each case plays in a process of its own.
-    EXPECT_EXIT(PlayCuesWith(GetParam()), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(PlayCuesWith(std::get<0>(GetParam()), std::get<1>(GetParam())),
+                testing::ExitedWithCode(0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     , UnloadableLibraries,
-    testing::Values(Libraries{"NoSdl", "libLobwerkNoSuchLibrary.so.0", platform::kMixerLibrary},
-                    Libraries{"NoMixer", platform::kSdlLibrary, "libLobwerkNoSuchLibrary.so.0"},
-                    // A library by the mixer's name that lacks the mixer's functions.
-                    Libraries{"MixerWithoutItsFunctions", platform::kSdlLibrary,
-                              platform::kSdlLibrary}),
-    [](const testing::TestParamInfo<Libraries>& info) { return std::string(info.param.name); });
+    testing::Combine(
+        testing::Values(Libraries{"NoSdl", "libLobwerkNoSuchLibrary.so.0", platform::kMixerLibrary},
+                        Libraries{"NoMixer", platform::kSdlLibrary, "libLobwerkNoSuchLibrary.so.0"},
+                        // A library by the mixer's name that lacks the mixer's functions.
+                        Libraries{"MixerWithoutItsFunctions", platform::kSdlLibrary,
+                                  platform::kSdlLibrary}),
+        testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<Libraries, bool>>& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "_ReadiedAtTheFirstFrame" : "_FirstCue");
+    });
 
 }  // namespace
 
