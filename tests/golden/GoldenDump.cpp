@@ -24,7 +24,7 @@
 #include "app/frmTank.h"
 #include "platform/Application.h"
 #include "platform/Services.h"
-#include "platform/Sound.h"
+#include "platform/sound/Sound.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "game/GAMESTUFF.h"
 #include "platform/Application.h"
 #include "platform/Services.h"
-#include "platform/Sound.h"
+#include "platform/sound/Sound.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) return 2;
