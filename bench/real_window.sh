@@ -9,16 +9,20 @@
 #     a label.
 #
 #   bench/real_window.sh BUILD_DIR [ROUNDS] [FLIGHT_SECONDS]
+#
+# GAME_BUILD=DIR takes the game and lobwerk_bench from another build (an older revision, say),
+# the clients and the probe still from BUILD_DIR.
 set -u
 
 build=${1:?build directory}
 rounds=${2:-5}
 seconds=${3:-8}
-game=$build/bin/lobwerk
+game_build=${GAME_BUILD:-$build}
+game=$game_build/bin/lobwerk
+offscreen=$game_build/bench/lobwerk_bench
 floor=$build/bench/floor_client
 arrows=$build/bench/arrow_window
 probe=$build/bench/key_probe
-offscreen=$build/bench/lobwerk_bench
 for f in "$game" "$floor" "$arrows" "$probe" "$offscreen"; do
     [[ -x $f ]] || { echo "real_window.sh: $f is missing (make build)" >&2; exit 1; }
 done
@@ -50,7 +54,14 @@ spent() {  # BEFORE AFTER
         printf "%d %d\n", (coarse > fine + tick) ? coarse : fine, y[3] - x[3] }'
 }
 
-alive() { kill -0 "$1" 2>/dev/null || fail "$2 has ended: $(tail -3 "$work/$2.log" 2>/dev/null)"; }
+alive() {  # PID NAME
+    kill -0 "$1" 2>/dev/null && return 0
+    local status
+    wait "$1"
+    status=$?
+    ((status > 128)) && status="signal $((status - 128))"
+    fail "$2 has ended (exit status $status): $(tail -3 "$work/$2.log" 2>/dev/null)"
+}
 
 # Starts a program, waits for its window and gives it the focus; sets the pid and window
 # variables named.
@@ -94,7 +105,7 @@ flights_game() {
     focus "$game_window"
     prime
     local before after end
-    before=$(cpu_ns "$game_pid")
+    before=$(cpu_ns "$game_pid") || alive "$game_pid" game
     local n0 n1
     n0=$(date +%s%N)
     end=$((SECONDS + seconds))
