@@ -63,8 +63,8 @@ alive() {  # PID NAME
     fail "$2 has ended (exit status $status): $(tail -3 "$work/$2.log" 2>/dev/null)"
 }
 
-# Starts a program, waits for its window and gives it the focus; sets the pid and window
-# variables named.
+# Starts a program and waits for its window; sets NAME_pid and NAME_window.
+game_pid='' game_window='' bare_pid='' bare_window=''
 open_window() {  # NAME PROGRAM [ARGUMENTS...]
     local name=$1
     shift
