@@ -5,8 +5,8 @@
 #include <string>
 
 #include "game/GAMESTUFF.h"
-#include "platform/Controls.h"
-#include "platform/Form.h"
+#include "platform/controls/Controls.h"
+#include "platform/window/Form.h"
 
 class frmTank : public platform::Form {
 public:

@@ -22,9 +22,9 @@
 #include <string>
 
 #include "app/frmTank.h"
-#include "platform/Application.h"
 #include "platform/Services.h"
 #include "platform/Sound.h"
+#include "platform/window/Application.h"
 
 namespace {
 

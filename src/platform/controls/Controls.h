@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
-#include "platform/Control.h"
-#include "platform/Form.h"
 #include "platform/Picture.h"
 #include "platform/Surface.h"
+#include "platform/controls/Control.h"
+#include "platform/window/Form.h"
 
 namespace platform {
 

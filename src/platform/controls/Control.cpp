@@ -1,9 +1,9 @@
-#include "platform/Control.h"
+#include "platform/controls/Control.h"
 
 #include <QWidget>
 #include <algorithm>
 
-#include "platform/Form.h"
+#include "platform/window/Form.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/Form.h"
+#include "platform/window/Form.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,8 +16,8 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "platform/Controls.h"
 #include "platform/SurfaceImpl.h"
+#include "platform/controls/Controls.h"
 
 #ifdef LOBWERK_HAVE_XCB
 #include <xcb/xcb.h>

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Control.h"
 #include "platform/Surface.h"
+#include "platform/controls/Control.h"
 
 class QMainWindow;
 class QRegion;
