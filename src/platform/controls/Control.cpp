@@ -39,6 +39,11 @@ PixelRect Control::PixelPlace() const {
     return PixelRect{l, t, l + w - 1, t + h - 1};
 }
 
+QWidget* Control::ParentWidget() const {
+    QWidget* host = container_.HostWidget();
+    return host ? host : form_.ClientWidget();
+}
+
 void Control::AttachWidget(QWidget* w) {
     widget_ = w;
     // A container's widget takes its children's widgets with it; forget ours when that happens.
