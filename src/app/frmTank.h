@@ -1,6 +1,7 @@
 #pragma once
 // The one window of the game, and the map of everything it does: each group of methods below
-// is defined in the folder of the subsystem that owns it.
+// is defined in the folder of the subsystem that owns it. The window itself is the platform's
+// (platform/window/), and so are the controls it is built of (platform/controls/).
 #include <cstdint>
 #include <string>
 
