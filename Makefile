@@ -28,11 +28,13 @@ soak: build
 	tests/valgrind.sh $(BUILD_DIR) tests/sanitizers.supp
 
 # Each figure beside its anchor: the hot paths in process, then start-up and memory beside a
-# bare window, then the CPU share of the real program under Xvfb.
+# bare window, then the CPU share of the real program under Xvfb, then its flights, New Game and
+# arrow keys in a real window beside clients that do only the least of each.
 bench: build
 	./$(BUILD_DIR)/bench/lobwerk_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_color=false
 	bench/startup.sh $(BUILD_DIR)
 	bench/cpu_share.sh $(BUILD_DIR)
+	bench/real_window.sh $(BUILD_DIR)
 
 # The Debian package, build-package/lobwerk_<version>_<arch>.deb, from a build of its own: the
 # games layout and Debian's hardening flags, no tests. The development build stays as it is.

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/Services.h"
-#include "platform/Sound.h"
+#include "platform/sound/Sound.h"
 
 namespace bench {
 

@@ -1,7 +1,7 @@
 // Start-up, the status line, the credits and the end of the program.
 #include "app/frmTank.h"
 #include "platform/Services.h"
-#include "platform/Sound.h"
+#include "platform/sound/Sound.h"
 
 using namespace GAMESTUFF;
 

@@ -23,8 +23,12 @@
 
 #include "app/frmTank.h"
 #include "platform/Services.h"
+<<<<<<< HEAD
 #include "platform/Sound.h"
 #include "platform/window/Application.h"
+=======
+#include "platform/sound/Sound.h"
+>>>>>>> main
 
 namespace {
 

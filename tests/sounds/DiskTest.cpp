@@ -13,7 +13,7 @@
 
 #include "SoundTestSupport.h"
 #include "Wave.h"
-#include "platform/Sound.h"
+#include "platform/sound/Sound.h"
 
 namespace {
 
@@ -184,34 +184,19 @@ INSTANTIATE_TEST_SUITE_P(
 }  // namespace
 
 int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-
-    scratch = FreshScratchFolder("disk");
-    const fs::path theme = scratch / "theme";
-    fs::create_directories(theme / "sounds/freedesktop/stereo");
-    // SDL_mixer knows a file by its contents, so a wave file can stand in for the Ogg alert.
-    if (!soundgen::WriteWave((theme / "sounds/freedesktop/stereo/dialog-warning.oga").string(),
-                             kThemeAlert, kRate)) {
-        return 1;
-    }
-    UseDiskDriver(scratch / "output.raw", theme);
-    // Relative data folders, each holding a decoy alert, come first; the rules say to ignore
-    // them, as they name whatever lies under the current directory.
-    for (const char* decoy : {"relative-home", "relative-dirs"}) {
-        fs::create_directories(scratch / decoy / "sounds/freedesktop/stereo");
-        if (!soundgen::WriteWave(
-                (scratch / decoy / "sounds/freedesktop/stereo/dialog-warning.oga").string(),
-                Steady(9000, 0.2), kRate)) {
-            return 1;
+    return RunSoundTests(argc, argv, "disk", scratch, [] {
+        const fs::path theme = scratch / "theme";
+        if (!WriteThemeAlert(theme, kThemeAlert)) return false;
+        UseDiskDriver(scratch / "output.raw", theme);
+        // Relative data folders, each holding a decoy alert, come first; the rules say to ignore
+        // them, as they name whatever lies under the current directory.
+        for (const char* decoy : {"relative-home", "relative-dirs"}) {
+            if (!WriteThemeAlert(scratch / decoy, Steady(9000, 0.2))) return false;
         }
-    }
-    fs::current_path(scratch);
-    setenv("XDG_DATA_HOME", "relative-home", 1);
-    setenv("XDG_DATA_DIRS", ("relative-dirs:" + theme.string()).c_str(), 1);
-    sigaction(SIGINT, nullptr, &sigintAtStart);
-
-    const int result = RUN_ALL_TESTS();
-    fs::remove_all(scratch);
-    return result;
+        fs::current_path(scratch);
+        setenv("XDG_DATA_HOME", "relative-home", 1);
+        setenv("XDG_DATA_DIRS", ("relative-dirs:" + theme.string()).c_str(), 1);
+        sigaction(SIGINT, nullptr, &sigintAtStart);
+        return true;
+    });
 }

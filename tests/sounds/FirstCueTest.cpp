@@ -21,7 +21,7 @@
 
 #include "SoundTestSupport.h"
 #include "platform/Services.h"
-#include "platform/Sound.h"
+#include "platform/sound/Sound.h"
 #include "platform/window/Application.h"
 
 namespace {
@@ -131,18 +131,11 @@ TEST(DeviceUnderTheToolkit, GetsReadyAfterTheFirstFrameWithoutTheWindowWaiting) 
 }  // namespace
 
 int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-
-    scratch = FreshScratchFolder("firstcue");
-    if (::mkfifo((scratch / "output.pipe").c_str(), 0600) != 0) return 1;
-    UseDiskDriver(scratch / "output.pipe", scratch / "no-theme");
-    // The audio thread keeps writing into the pipe until the process ends.
-    signal(SIGPIPE, SIG_IGN);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    platform::Application app(argc, argv);
-
-    const int result = RUN_ALL_TESTS();
-    fs::remove_all(scratch);
-    return result;
+    std::unique_ptr<platform::Application> app;
+    return RunSoundTests(argc, argv, "firstcue", scratch, [&] {
+        if (!UseDiskDriverIntoPipe(scratch)) return false;
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        app = std::make_unique<platform::Application>(argc, argv);
+        return true;
+    });
 }

@@ -108,20 +108,11 @@ TEST(CueCutShort, PlaysTheAlertInstead) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-
-    scratch = FreshScratchFolder("folder");
-    const fs::path theme = scratch / "theme";
-    fs::create_directories(theme / "sounds/freedesktop/stereo");
-    if (!soundgen::WriteWave((theme / "sounds/freedesktop/stereo/dialog-warning.oga").string(),
-                             kAlert, kRate)) {
-        return 1;
-    }
-    UseDiskDriver(scratch / "unused.raw", theme);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-
-    const int result = RUN_ALL_TESTS();
-    fs::remove_all(scratch);
-    return result;
+    return RunSoundTests(argc, argv, "folder", scratch, [] {
+        const fs::path theme = scratch / "theme";
+        if (!WriteThemeAlert(theme, kAlert)) return false;
+        UseDiskDriver(scratch / "unused.raw", theme);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        return true;
+    });
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "SoundTestSupport.h"
-#include "platform/SoundLookup.h"
+#include "platform/sound/SoundLookup.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "SoundTestSupport.h"
-#include "platform/Sound.h"
+#include "platform/sound/Sound.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <tuple>
 
 #include "SoundTestSupport.h"
-#include "platform/Sound.h"
-#include "platform/SoundSdl.h"
+#include "platform/sound/Sound.h"
+#include "platform/sound/SoundSdl.h"
 
 namespace {
 
@@ -103,11 +103,5 @@ INSTANTIATE_TEST_SUITE_P(
 }  // namespace
 
 int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-
-    scratch = FreshScratchFolder("nolibrary");
-    const int result = RUN_ALL_TESTS();
-    fs::remove_all(scratch);
-    return result;
+    return RunSoundTests(argc, argv, "nolibrary", scratch);
 }

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "SoundTestSupport.h"
-#include "platform/Sound.h"
-#include "platform/SoundTone.h"
+#include "platform/sound/Sound.h"
+#include "platform/sound/SoundTone.h"
 
 namespace {
 
@@ -51,16 +51,6 @@ TEST(DeviceStillOpening, CuesReturnAtOnceAndOnlyTheNewestPlaysOnceItIsOpen) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-
-    scratch = FreshScratchFolder("opening");
-    if (::mkfifo((scratch / "output.pipe").c_str(), 0600) != 0) return 1;
-    UseDiskDriver(scratch / "output.pipe", scratch / "no-theme");
-    // The audio thread keeps writing into the pipe until the process ends.
-    signal(SIGPIPE, SIG_IGN);
-
-    const int result = RUN_ALL_TESTS();
-    fs::remove_all(scratch);
-    return result;
+    return RunSoundTests(argc, argv, "opening", scratch,
+                         [] { return UseDiskDriverIntoPipe(scratch); });
 }

@@ -7,7 +7,7 @@
 
 #include "game/GAMESTUFF.h"
 #include "platform/Services.h"
-#include "platform/Sound.h"
+#include "platform/sound/Sound.h"
 #include "platform/window/Application.h"
 
 int main(int argc, char** argv) {

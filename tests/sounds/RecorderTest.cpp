@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "SoundRecorder.h"
-#include "platform/Sound.h"
+#include "platform/sound/Sound.h"
 
 namespace {
 

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -124,6 +126,33 @@ std::filesystem::path FreshScratchFolder(const std::string& purpose) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
+}
+
+int RunSoundTests(int argc, char** argv, const std::string& purpose, std::filesystem::path& scratch,
+                  const std::function<bool()>& prepare) {
+    testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+    scratch = FreshScratchFolder(purpose);
+    if (prepare && !prepare()) return 1;
+    const int result = RUN_ALL_TESTS();
+    std::filesystem::remove_all(scratch);
+    return result;
+}
+
+bool WriteThemeAlert(const std::filesystem::path& dataFolder,
+                     const std::vector<std::int16_t>& alert) {
+    const std::filesystem::path folder = dataFolder / "sounds/freedesktop/stereo";
+    std::filesystem::create_directories(folder);
+    // SDL_mixer knows a file by its contents, so a wave file can stand in for the Ogg alert.
+    return soundgen::WriteWave((folder / "dialog-warning.oga").string(), alert, kRate);
+}
+
+bool UseDiskDriverIntoPipe(const std::filesystem::path& scratch) {
+    if (::mkfifo((scratch / "output.pipe").c_str(), 0600) != 0) return false;
+    UseDiskDriver(scratch / "output.pipe", scratch / "no-theme");
+    // The audio thread keeps writing into the pipe until the process ends.
+    std::signal(SIGPIPE, SIG_IGN);
+    return true;
 }
 
 void UseDiskDriver(const std::filesystem::path& output, const std::filesystem::path& dataFolder) {

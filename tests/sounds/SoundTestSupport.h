@@ -38,6 +38,21 @@ void UseDiskDriver(const std::filesystem::path& output, const std::filesystem::p
 // The rate the real device is opened at, and the rate of every fixture.
 constexpr int kRate = 44100;
 
+// The main of a sound test program: the test framework's start and, unless only the list of
+// tests is wanted, a fresh scratch folder in `scratch` (see FreshScratchFolder) and `prepare`,
+// which sets up what the tests need before any of them runs (false ends the run with status 1).
+// The folder goes once the tests have run.
+int RunSoundTests(int argc, char** argv, const std::string& purpose, std::filesystem::path& scratch,
+                  const std::function<bool()>& prepare = {});
+
+// Puts `alert` where the desktop's sound theme under `dataFolder` keeps its warning sound.
+bool WriteThemeAlert(const std::filesystem::path& dataFolder,
+                     const std::vector<std::int16_t>& alert);
+
+// Sends the real device's output into a named pipe in `scratch` that nobody reads, so that the
+// device opens and then blocks on its first write (see UseDiskDriver; there is no alert sound).
+bool UseDiskDriverIntoPipe(const std::filesystem::path& scratch);
+
 // A mono fixture holding one level for `seconds`. Fixtures of different levels are easy to tell
 // apart in the mixed output, and from any real sound.
 std::vector<std::int16_t> Steady(std::int16_t level, double seconds);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/SoundTone.h"
+#include "platform/sound/SoundTone.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Sound.h"
+#include "platform/sound/Sound.h"
 
 class SoundRecorder : public platform::SoundDevice {
 public:

@@ -6,7 +6,7 @@
 #include "platform/FirstFrame.h"
 #include "platform/KeyRepeat.h"
 #include "platform/SessionBus.h"
-#include "platform/Sound.h"
+#include "platform/sound/Sound.h"
 
 namespace platform {
 

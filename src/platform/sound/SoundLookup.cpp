@@ -1,4 +1,4 @@
-#include "platform/SoundLookup.h"
+#include "platform/sound/SoundLookup.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,5 +1,8 @@
 #pragma once
-// Sound output: play one wave file now, without waiting for it.
+// Sound output: play one wave file now, without waiting for it. This folder owns all of it: the
+// device interface and the choice of device (here), the real device over SDL2_mixer, loaded at
+// run time on a worker thread of its own (SoundSdl), the cue file's look-up in the program's
+// folder (SoundLookup) and the built-in alert tone (SoundTone).
 //
 // The promises every device keeps:
 //  - Play returns at once; the sound plays on outside the caller's thread.

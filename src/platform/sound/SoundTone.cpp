@@ -1,4 +1,4 @@
-#include "platform/SoundTone.h"
+#include "platform/sound/SoundTone.h"
 
 #include <algorithm>
 #include <cmath>

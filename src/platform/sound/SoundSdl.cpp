@@ -1,4 +1,4 @@
-#include "platform/SoundSdl.h"
+#include "platform/sound/SoundSdl.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -15,8 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/SoundLookup.h"
-#include "platform/SoundTone.h"
+#include "platform/sound/SoundLookup.h"
+#include "platform/sound/SoundTone.h"
 
 namespace platform {
 namespace {

@@ -2,7 +2,7 @@
 // The real sound device, on SDL_mixer. Private to the platform layer: the game sees only Sound.h.
 #include <string>
 
-#include "platform/Sound.h"
+#include "platform/sound/Sound.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
-#include "platform/Sound.h"
+#include "platform/sound/Sound.h"
 
 #include <atomic>
 
-#include "platform/SoundSdl.h"
+#include "platform/sound/SoundSdl.h"
 
 namespace platform {
 namespace {
