@@ -23,12 +23,14 @@
 
 #include "app/frmTank.h"
 #include "platform/Services.h"
-<<<<<<< HEAD
-#include "platform/Sound.h"
-#include "platform/window/Application.h"
-=======
 #include "platform/sound/Sound.h"
->>>>>>> main
+// The same dumper is built against the base revision, which may still have the application
+// object at its earlier place.
+#if __has_include("platform/window/Application.h")
+#include "platform/window/Application.h"
+#else
+#include "platform/Application.h"
+#endif
 
 namespace {
 
