@@ -12,8 +12,8 @@
 
 #include "Quiet.h"
 #include "app/frmTank.h"
-#include "platform/Controls.h"
-#include "platform/Form.h"
+#include "platform/controls/Controls.h"
+#include "platform/window/Form.h"
 
 namespace {
 

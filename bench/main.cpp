@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "platform/Application.h"
+#include "platform/window/Application.h"
 
 namespace {
 

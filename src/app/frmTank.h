@@ -1,12 +1,13 @@
 #pragma once
 // The one window of the game, and the map of everything it does: each group of methods below
-// is defined in the folder of the subsystem that owns it.
+// is defined in the folder of the subsystem that owns it. The window itself is the platform's
+// (platform/window/), and so are the controls it is built of (platform/controls/).
 #include <cstdint>
 #include <string>
 
 #include "game/GAMESTUFF.h"
-#include "platform/Controls.h"
-#include "platform/Form.h"
+#include "platform/controls/Controls.h"
+#include "platform/window/Form.h"
 
 class frmTank : public platform::Form {
 public:

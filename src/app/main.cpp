@@ -3,10 +3,10 @@
 
 #include "app/frmTank.h"
 #include "assets/Icon.h"
-#include "platform/Application.h"
 #include "platform/DesktopIdentity.h"
 #include "platform/Display.h"
 #include "platform/Signals.h"
+#include "platform/window/Application.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/Colour.h"
-#include "platform/Control.h"
-#include "platform/Form.h"
+#include "platform/controls/Control.h"
+#include "platform/window/Form.h"
 
 namespace GAMESTUFF {
 

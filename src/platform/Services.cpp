@@ -8,21 +8,13 @@
 #include <QMessageBox>
 #include <QTime>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/Units.h"
-
 namespace platform {
-
-double TwipsPerPixelX() {
-    return kTwipsPerPixel;
-}
-double TwipsPerPixelY() {
-    return kTwipsPerPixel;
-}
 
 void DoEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -22,9 +22,15 @@
 #include <string>
 
 #include "app/frmTank.h"
-#include "platform/Application.h"
 #include "platform/Services.h"
 #include "platform/sound/Sound.h"
+// The same dumper is built against the base revision, which may still have the application
+// object at its earlier place.
+#if __has_include("platform/window/Application.h")
+#include "platform/window/Application.h"
+#else
+#include "platform/Application.h"
+#endif
 
 namespace {
 

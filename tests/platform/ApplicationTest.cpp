@@ -6,7 +6,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 
-#include "platform/Form.h"
+#include "platform/window/Form.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "platform/Controls.h"
-#include "platform/Form.h"
 #include "platform/Services.h"
+#include "platform/controls/Controls.h"
+#include "platform/window/Form.h"
 
 using namespace platform;
 

@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "platform/Controls.h"
-#include "platform/Form.h"
+#include "platform/controls/Controls.h"
+#include "platform/window/Form.h"
 #include "support/PointerImage.h"
 
 using namespace platform;

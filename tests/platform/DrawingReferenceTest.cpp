@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Controls.h"
-#include "platform/Form.h"
 #include "platform/SurfaceImpl.h"
+#include "platform/controls/Controls.h"
+#include "platform/window/Form.h"
 
 using namespace platform;
 

@@ -2,8 +2,8 @@
 // and the two scales.
 #include <gtest/gtest.h>
 
-#include "platform/Controls.h"
-#include "platform/Form.h"
+#include "platform/controls/Controls.h"
+#include "platform/window/Form.h"
 
 using namespace platform;
 

@@ -20,9 +20,9 @@
 #include <thread>
 
 #include "SoundTestSupport.h"
-#include "platform/Application.h"
 #include "platform/Services.h"
 #include "platform/sound/Sound.h"
+#include "platform/window/Application.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "game/GAMESTUFF.h"
-#include "platform/Application.h"
 #include "platform/Services.h"
 #include "platform/sound/Sound.h"
+#include "platform/window/Application.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) return 2;

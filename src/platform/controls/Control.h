@@ -51,6 +51,9 @@ public:
     QWidget* Widget() const { return widget_; }
 
 protected:
+    // The widget this control's own widget is made in: its container's, or the window's
+    // client area for a container without a widget.
+    QWidget* ParentWidget() const;
     void AttachWidget(QWidget* w);
     void SetPlaceTwips(TwipsRect r);
     virtual void PlaceChanged();

@@ -1,9 +1,9 @@
-#include "platform/Control.h"
+#include "platform/controls/Control.h"
 
 #include <QWidget>
 #include <algorithm>
 
-#include "platform/Form.h"
+#include "platform/window/Form.h"
 
 namespace platform {
 
@@ -37,6 +37,11 @@ PixelRect Control::PixelPlace() const {
     const int w = RoundHalfEven(place_.width / kTwipsPerPixel);
     const int h = RoundHalfEven(place_.height / kTwipsPerPixel);
     return PixelRect{l, t, l + w - 1, t + h - 1};
+}
+
+QWidget* Control::ParentWidget() const {
+    QWidget* host = container_.HostWidget();
+    return host ? host : form_.ClientWidget();
 }
 
 void Control::AttachWidget(QWidget* w) {

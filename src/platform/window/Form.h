@@ -1,4 +1,8 @@
 #pragma once
+// The window room: the one window (this header), the toolkit's application object that comes
+// before it (Application.h), and what the window asks of the windowing system beyond the
+// toolkit (NativeWindow.h, private to this room). The controls stand in platform/controls/.
+//
 // The one window: a borderless, maximised top-level window with a menu bar and a client area
 // in which the controls stand at fixed places. The client area is itself a surface (the window
 // surface); it is not persistent: each paint starts from the background colour and the paint
@@ -8,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Control.h"
 #include "platform/Surface.h"
+#include "platform/controls/Control.h"
 
 class QMainWindow;
 class QRegion;

@@ -1,0 +1,45 @@
+#pragma once
+// What the window asks of the windowing system that the toolkit has no call for: to stay out of
+// the task bar, to show no title text, and a background that the server fills by itself. On X11
+// these are done with xcb (NativeWindowX11.cpp); where xcb is absent they do nothing
+// (NativeWindowNone.cpp).
+#include <QRgb>
+#include <cstddef>
+#include <memory>
+
+class QRect;
+class QWidget;
+
+namespace platform {
+
+// Keeps the window out of the task bar: said on the window itself before it is mapped
+// (`mapped` false), and to the window manager once it is (`mapped` true).
+void SkipTaskbar(QWidget* window, bool mapped);
+
+// Empties the window's title text, which the toolkit fills with the application's name.
+void ClearTitle(QWidget* window);
+
+// Child windows that the X server fills with one colour by itself, whenever a part of them comes
+// into view. On a large screen the maximised window is mostly empty background beyond the
+// laid-out controls; covered by these, that background needs no pixels of the program's own.
+// They ask for no events, so the pointer's go on to the window as if they were not there, and
+// the toolkit sets its cursor and keeps its focus as before.
+class Backdrop {
+public:
+    Backdrop() = default;
+    Backdrop(const Backdrop&) = delete;
+    Backdrop& operator=(const Backdrop&) = delete;
+    virtual ~Backdrop() = default;
+
+    // The colour every part is filled with from now on.
+    virtual void Paint(QRgb colour) = 0;
+    // Places part `i` at `place` in the parent window's pixels; an empty place hides it.
+    virtual void Place(size_t i, const QRect& place) = 0;
+
+    static constexpr size_t kParts = 2;
+};
+
+// Makes the parts inside `parent`, hidden; null where the windowing system is not X.
+std::unique_ptr<Backdrop> CreateBackdrop(QWidget* parent);
+
+}  // namespace platform
