@@ -173,13 +173,19 @@ std::size_t ThreadCount() {
     return count;
 }
 
+// The task folder is read while threads come and go, and a thread that ends as the folder is read
+// can hide the one after it: a count is believed only once a second reading a little later says
+// the same.
 bool ThreadCountFallsTo(std::size_t count) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (ThreadCount() > count) {
+    for (;;) {
+        if (ThreadCount() <= count) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (ThreadCount() <= count) return true;
+        }
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return true;
 }
 
 bool LibraryLoaded(const std::string& name) {
