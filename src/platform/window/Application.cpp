@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 
 #include "platform/FirstFrame.h"
-#include "platform/KeyRepeat.h"
+#include "platform/x11/KeyRepeat.h"
 #include "platform/SessionBus.h"
 #include "platform/sound/Sound.h"
 

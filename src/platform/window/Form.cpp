@@ -19,7 +19,7 @@
 #include "platform/SurfaceImpl.h"
 #include "platform/controls/Control.h"
 #include "platform/controls/SystemColours.h"
-#include "platform/window/NativeWindow.h"
+#include "platform/x11/NativeWindow.h"
 
 namespace platform {
 

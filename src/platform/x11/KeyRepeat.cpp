@@ -1,4 +1,4 @@
-#include "platform/KeyRepeat.h"
+#include "platform/x11/KeyRepeat.h"
 
 #include <QGuiApplication>
 

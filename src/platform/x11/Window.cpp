@@ -1,6 +1,3 @@
-#include "platform/window/NativeWindow.h"
-
-#ifdef LOBWERK_HAVE_XCB
 #include <xcb/xcb.h>
 
 #include <QApplication>
@@ -9,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/x11/NativeWindow.h"
 
 namespace platform {
 
@@ -191,5 +190,3 @@ std::unique_ptr<Backdrop> CreateBackdrop(QWidget* parent) {
 }
 
 }  // namespace platform
-
-#endif  // LOBWERK_HAVE_XCB

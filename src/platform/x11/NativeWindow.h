@@ -1,8 +1,14 @@
 #pragma once
+// The X11 room: every call to xcb in the program lives in this folder, and nothing outside it
+// includes an xcb header. Its headers are the small interface the rest of the platform calls:
+// this one for what the window asks of the windowing system, KeyRepeat.h for held keys. The
+// folder is built only where xcb is found; elsewhere None.cpp stands in for all of it and does
+// nothing.
+//
 // What the window asks of the windowing system that the toolkit has no call for: to stay out of
-// the task bar, to show no title text, and a background that the server fills by itself. On X11
-// these are done with xcb (NativeWindowX11.cpp); where xcb is absent they do nothing
-// (NativeWindowNone.cpp).
+// the task bar, to show no title text, and a background that the server fills by itself. On
+// X11 these are done with xcb (Window.cpp); on another windowing system, Wayland say, the calls
+// find no X connection and do nothing.
 #include <QRgb>
 #include <cstddef>
 #include <memory>

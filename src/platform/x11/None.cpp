@@ -1,0 +1,21 @@
+#include "platform/x11/KeyRepeat.h"
+#include "platform/x11/NativeWindow.h"
+
+namespace platform {
+
+// Where xcb is absent, this file stands in for the whole folder: the window asks nothing of the
+// windowing system beyond what the toolkit does (it shows in the task bar, keeps the title the
+// toolkit gives it and paints its whole background itself), and held keys repeat as the toolkit
+// reports them.
+
+void SkipTaskbar(QWidget*, bool) {}
+
+void ClearTitle(QWidget*) {}
+
+std::unique_ptr<Backdrop> CreateBackdrop(QWidget*) {
+    return nullptr;
+}
+
+void RepeatHeldKeysWithoutReleases() {}
+
+}  // namespace platform
