@@ -1,12 +1,12 @@
 #include "platform/Controls.h"
 
 #include <QApplication>
-#include <QBitmap>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/Display.h"
 #include "platform/SurfaceImpl.h"
 
 namespace platform {
@@ -116,7 +117,8 @@ public:
     // (the shell, each tank), so a change inside one of them asks for no repaint of its own.
     std::vector<QRect> pending;
 
-    void Changed(const QRect& r) {
+    void Changed(const QRect& change) {
+        const QRect r = OnRepaintGrid(change);
         for (const QRect& p : pending) {
             if (p.contains(r)) return;
         }
@@ -130,6 +132,21 @@ public:
     }
 
     int Border() const { return border_ ? kBoxBorder : 0; }
+
+private:
+    // The part grown out to the repaint grid, in the window's coordinates.
+    QRect OnRepaintGrid(const QRect& r) const {
+        static const int grid = RepaintGrid();
+        if (grid == 1) return r;
+        const QPoint at = mapTo(window(), QPoint(0, 0));
+        auto down = [](int v) {
+            return v >= 0 ? v / grid * grid : -((-v + grid - 1) / grid * grid);
+        };
+        const QRect w = r.translated(at);
+        const int left = down(w.left()), top = down(w.top());
+        const int right = down(w.right() + grid), bottom = down(w.bottom() + grid);
+        return QRect(left, top, right - left, bottom - top).translated(-at) & rect();
+    }
 
 protected:
     // Only what the paint asks for is copied: a flight step changes a few small rectangles of
@@ -225,32 +242,24 @@ void PictureBox::RefreshNow() {
 }
 
 void PictureBox::SetMouseIcon(const MonoCursor& c) {
-    // Qt's bitmap cursor says it the other way round from the classic masks: a set mask bit
-    // paints (a set bitmap bit black, a clear one white), a clear mask bit shows the screen.
-    // Which bit a mono image becomes is decided by its colours, black being the set bit, so
-    // the colour table is given here rather than left to the image's default, which puts
-    // black at index 0 and turns an empty mask into a solid black square.
-    const QList<QRgb> clearThenSet{qRgb(255, 255, 255), qRgb(0, 0, 0)};
-    QImage bits(c.width, c.height, QImage::Format_Mono);
-    QImage mask(c.width, c.height, QImage::Format_Mono);
-    bits.setColorTable(clearThenSet);
-    mask.setColorTable(clearThenSet);
-    bits.fill(0);
-    mask.fill(0);
+    // Built as a picture with an alpha channel rather than as a pair of bitmaps: both windowing
+    // systems take such a cursor as it is, while a bitmap cursor that paints nothing becomes an
+    // empty buffer on Wayland, which the toolkit fails to map and complains about.
+    QImage image(c.width, c.height, QImage::Format_ARGB32);
     for (int y = 0; y < c.height; ++y) {
         for (int x = 0; x < c.width; ++x) {
             const size_t i = static_cast<size_t>(y) * c.width + x;
             const bool andBit = c.andMask[i], xorBit = c.xorMask[i];
+            QRgb pixel = qRgba(0, 0, 0, 0);  // AND 1, XOR 0: the screen shows through
             if (!andBit) {
-                mask.setPixel(x, y, 1);
-                bits.setPixel(x, y, xorBit ? 0 : 1);  // XOR 1 is white, 0 black
+                pixel = xorBit ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
             } else if (xorBit) {
-                mask.setPixel(x, y, 1);  // inverting has no counterpart here; show it black
-                bits.setPixel(x, y, 1);
+                pixel = qRgb(0, 0, 0);  // inverting has no counterpart here; show it black
             }
+            image.setPixel(x, y, pixel);
         }
     }
-    box_->icon = QCursor(QBitmap::fromImage(bits), QBitmap::fromImage(mask), c.hotX, c.hotY);
+    box_->icon = QCursor(QPixmap::fromImage(image), c.hotX, c.hotY);
     box_->hasIcon = true;
     if (pointer_ == 99) SetMousePointer(99);
 }
