@@ -5,6 +5,7 @@
 #include <QThreadPool>
 
 #include "platform/Fonts.h"
+#include "platform/RepaintGrid.h"
 #include "platform/SessionBus.h"
 
 namespace platform {
@@ -18,6 +19,7 @@ Application::Application(int argc, char** argv) {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
     app_ = std::make_unique<QApplication>(argc_, argv_);
+    KeepRepaintsOnGrid();
     // The font configuration has loaded alongside the toolkit's start; the toolkit owns it now.
     HandFontsToToolkit();
     // The toolkit splits a large fill over its thread pool, and the pool keeps its threads for

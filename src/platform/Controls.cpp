@@ -14,7 +14,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "platform/Display.h"
+#include "platform/RepaintGrid.h"
 #include "platform/SurfaceImpl.h"
 
 namespace platform {
@@ -118,12 +118,13 @@ public:
     std::vector<QRect> pending;
 
     void Changed(const QRect& change) {
-        const QRect r = OnRepaintGrid(change);
+        const QRect grown = GrownToRepaintGrid(this, change);
+        const QRect r = grown & rect();
         for (const QRect& p : pending) {
             if (p.contains(r)) return;
         }
         pending.push_back(r);
-        update(r);
+        UpdateOnRepaintGrid(this, change);
     }
     QRegion Pending() const {
         QRegion region;
@@ -133,22 +134,11 @@ public:
 
     int Border() const { return border_ ? kBoxBorder : 0; }
 
-private:
-    // The part grown out to the repaint grid, in the window's coordinates.
-    QRect OnRepaintGrid(const QRect& r) const {
-        static const int grid = RepaintGrid();
-        if (grid == 1) return r;
-        const QPoint at = mapTo(window(), QPoint(0, 0));
-        auto down = [](int v) {
-            return v >= 0 ? v / grid * grid : -((-v + grid - 1) / grid * grid);
-        };
-        const QRect w = r.translated(at);
-        const int left = down(w.left()), top = down(w.top());
-        const int right = down(w.right() + grid), bottom = down(w.bottom() + grid);
-        return QRect(left, top, right - left, bottom - top).translated(-at) & rect();
-    }
-
 protected:
+    // The box shows no sign of the focus, so a change of focus repaints nothing (the toolkit
+    // would repaint the whole box, between display pixels where the scale is a fraction).
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {}
     // Only what the paint asks for is copied: a flight step changes a few small rectangles of
     // the field, and those are all that reach the screen.
     void paintEvent(QPaintEvent* e) override {
@@ -238,7 +228,9 @@ void PictureBox::ImageChanged(const PixelRect& changed) {
 
 void PictureBox::RefreshNow() {
     // What has changed since the last paint goes to the screen now.
-    if (Widget() && !box_->widget->pending.empty()) Widget()->repaint(box_->widget->Pending());
+    if (Widget() && !box_->widget->pending.empty()) {
+        RepaintOnRepaintGrid(Widget(), box_->widget->Pending());
+    }
 }
 
 void PictureBox::SetMouseIcon(const MonoCursor& c) {
@@ -357,7 +349,7 @@ void Label::SetCaption(const std::string& text) {
     caption_ = text;
     if (auto* w = static_cast<LabelWidget*>(Widget())) {
         w->text = QString::fromStdString(text);
-        w->update();
+        UpdateOnRepaintGrid(w);
     }
     FitToText();
 }
@@ -366,7 +358,7 @@ void Label::SetForeColor(Colour c) {
     foreColor_ = c;
     if (auto* w = static_cast<LabelWidget*>(Widget())) {
         w->colour = QColor(ToQRgb(c));
-        w->update();
+        UpdateOnRepaintGrid(w);
     }
 }
 
@@ -455,7 +447,8 @@ HScrollBar::HScrollBar(Form& form, Surface& container, std::string name, TwipsRe
         bar->setValue(value);
     }
     bar->setFocusPolicy(Qt::StrongFocus);
-    QObject::connect(bar, &QScrollBar::valueChanged, [this](int) {
+    QObject::connect(bar, &QScrollBar::valueChanged, [this, bar](int) {
+        UpdateOnRepaintGrid(bar);  // the bar repaints itself, the grid adds its edges
         if (OnChange) OnChange();
     });
     AttachWidget(bar);

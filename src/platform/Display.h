@@ -16,12 +16,10 @@ namespace platform {
 // and the window's scale (below) is picked from its screen and handed to the toolkit.
 bool PrepareDisplay();
 
-// The step, in the window's logical pixels, on which a repaint of part of a window must start
-// and end: the smallest that is a whole number of the display's own pixels too. 1 on X and
-// wherever the toolkit's scale over the display's is a whole number; 2 for a layout shown at 1x
-// on a scale-2 Wayland output, where the toolkit's bookkeeping of what each of its buffers
-// holds rounds a part that starts or ends between two display pixels, and an update of one
-// pixel there never reaches the next buffer. Set by PrepareDisplay.
+// The step, in the window's logical pixels, at which the window's pixels and the display's
+// meet again: 1 on X and wherever the toolkit's scale over the display's own is a whole number;
+// 2 for a layout shown at 1x on a scale-2 Wayland output, where each pixel of the window is half
+// a pixel of the display's. Set by PrepareDisplay.
 int RepaintGrid();
 
 // The layout needs this many logical pixels: the design area, the menu bar and a little room.

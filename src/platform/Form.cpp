@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "platform/Controls.h"
+#include "platform/Display.h"
 #include "platform/SurfaceImpl.h"
 
 #ifdef LOBWERK_HAVE_XCB
@@ -406,6 +407,12 @@ void Form::Show() {
             backdrop->Paint(win_->backdropColour);
             win_->backdrop = std::move(backdrop);
         }
+    }
+    // Where the window's pixels are a fraction of the display's, the menu bar ends on a whole
+    // display pixel, so that the client area below it starts on one (see RepaintGrid).
+    if (const int grid = RepaintGrid(); grid > 1) {
+        QMenuBar* bar = w->menuBar();
+        bar->setFixedHeight((bar->sizeHint().height() + grid - 1) / grid * grid);
     }
     // Without a window manager a maximise does nothing, so the window starts out covering the
     // available screen already.
