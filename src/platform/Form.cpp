@@ -386,6 +386,21 @@ void Form::StackInCreationOrder() {
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
         if ((*it)->Widget()) (*it)->Widget()->raise();
     }
+    // Where the window's pixels are a fraction of the display's, the toolkit leaves out of a
+    // repaint what an opaque control in front covers grown to whole display pixels, which is
+    // more than it paints itself; a control in front of another is painted over that one
+    // instead (see RepaintGrid).
+    if (RepaintGrid() == 1) return;
+    for (auto front = controls_.begin(); front != controls_.end(); ++front) {
+        QWidget* w = (*front)->Widget();
+        if (!w) continue;
+        for (auto behind = std::next(front); behind != controls_.end(); ++behind) {
+            QWidget* b = (*behind)->Widget();
+            if (b && b->parentWidget() == w->parentWidget() &&
+                b->geometry().intersects(w->geometry()))
+                w->setAttribute(Qt::WA_OpaquePaintEvent, false);
+        }
+    }
 }
 
 void Form::Load() {
