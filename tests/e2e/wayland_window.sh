@@ -179,7 +179,9 @@ started+=("$game")
 FX=8 FY=16 FW=783 FH=465 # the playfield
 FIELD=("$FX" "$FY" "$FW" "$FH")
 STAT=(616 518 145 28)
-ANG=(72 512 57 17)
+BLUESCORE=(416 518 57 28) REDSCORE=(544 518 57 28)
+ANG=(72 512 57 17) POW=(192 512 57 17)
+ANGBAR=(24 536 105 17) POWBAR=(144 536 105 17)
 FIRE=(256 512 81 41)
 CLIENT=(0 0 792 577)
 BLACK=000000 SKY=00FFFF GROUND=00FF00 SHELL=FFAF00
@@ -192,13 +194,6 @@ settle start
 located start || fail "the black playfield went away"
 say "client area at ($ox, $oy) of the output"
 
-# --- Maximised and borderless: the window covers the whole output from its top-left corner. ---
-
-expect "pixels of weston's background left on the output" \
-    "$("$probe" count "$work/start.ppm" 0 0 "$PW" "$PH" $BACKGROUND)" -eq 0
-expect "columns left of the client area (a frame or an offset)" "$ox" -eq 0
-expect "rows above the client area, the menu bar's, below $((40 * L))" "$oy" -lt $((40 * L))
-
 # --- The scale: the playfield is exactly its size times the scale, and the layout is whole. ---
 
 expect "black pixels in the playfield below the coordinate box at scale $L" \
@@ -207,6 +202,16 @@ expect "black pixels in the column right of the playfield" \
     "$("$probe" count "$work/start.ppm" $((ox + (FX + FW) * L)) $((oy + FY * L)) 1 $((FH * L)) $BLACK)" -eq 0
 expect "black pixels in the row below the playfield" \
     "$("$probe" count "$work/start.ppm" $((ox + FX * L)) $((oy + (FY + FH) * L)) $((FW * L)) 1 $BLACK)" -eq 0
+
+# --- Maximised and borderless: the window covers the whole output from its top-left corner. ---
+
+expect "pixels of weston's background left on the output" \
+    "$("$probe" count "$work/start.ppm" 0 0 "$PW" "$PH" $BACKGROUND)" -eq 0
+expect "columns left of the client area (a frame or an offset)" "$ox" -eq 0
+expect "rows above the client area, the menu bar's, below $((40 * L))" "$oy" -lt $((40 * L))
+
+# --- The whole layout on the output, its playfield in whole blocks. ----------------------------
+
 right=$((ox + 792 * L)) bottom=$((oy + 577 * L))
 ((right <= PW && bottom <= PH)) || fail "the layout ends at ($right, $bottom), off the ${PW}x${PH} output"
 say "ok: the layout ends at ($right, $bottom), on the output"
@@ -217,6 +222,22 @@ blocks() {  # NAME
     "$probe" blocks "$work/$1.ppm" $((ox + FX * L)) $((oy + (FY + 18) * L)) $((FW * L)) \
         $(((FH - 18) * L)) "$L"
 }
+
+# Black is the playfield's, the fire button's caption's and the bordered boxes' frames'; the
+# margins, bevels and other labels round them have none. A black pixel there is one that a
+# repaint cleared and nothing painted again.
+ALLOWED_BLACK=("${FIELD[*]}" "${FIRE[*]}" "${ANG[*]}" "${POW[*]}" "${STAT[*]}" "${REDSCORE[*]}"
+    "${BLUESCORE[*]}" "${ANGBAR[*]}" "${POWBAR[*]}")
+stray_black() {  # NAME: black pixels of the layout outside those places
+    local n r
+    n=$(count "$1" "${CLIENT[@]}" $BLACK)
+    for r in "${ALLOWED_BLACK[@]}"; do
+        # shellcheck disable=SC2086
+        n=$((n - $(count "$1" $r $BLACK)))
+    done
+    echo "$n"
+}
+expect "stray black pixels in the layout at start" "$(stray_black start)" -eq 0
 
 # --- F2 builds a field. ------------------------------------------------------------------------
 
@@ -229,6 +250,7 @@ poll 15 field field_built field || fail "no sky above and ground below in the pl
 settle field
 say "ok: cyan sky at the top of the playfield, green ground at its bottom"
 expect "pixels of the built playfield that break its ${L}x$L blocks" "$(blocks field)" -eq 0
+expect "stray black pixels in the layout after F2" "$(stray_black field)" -eq 0
 
 if [[ $panel == large ]]; then
     key ctrl+c
@@ -281,6 +303,22 @@ poll 3 sky eval '[[ $(pointer_pixels sky) -eq 0 ]]' || fail "the pointer did not
 settle sky
 expect "sky pixels in the band above the hills after the shot" \
     "$(count sky $FX $((FY + 40)) $FW 60 $SKY)" -eq $((FW * 60 * L * L))
+expect "stray black pixels in the layout after the shot" "$(stray_black sky)" -eq 0
+
+# --- The pointer over the fire button and away again leaves the screen as it was. ------------
+
+# While it is over the button, the button may look lit; the margin right of it stays as it was.
+# (Below it the pointer's own picture reaches out of the button.)
+pointer_to $((FIRE[0] + 12)) $((FIRE[1] + 8))  # the pointer's arrow stays inside the button
+sleep 0.5
+capture hovering
+settle hovering
+expect "black pixels right of the fire button while the pointer is over it" \
+    "$(count hovering $((FIRE[0] + FIRE[2])) "${FIRE[1]}" 2 "${FIRE[3]}" $BLACK)" -eq 0
+timeout 5 xdotool mousemove $((PW - 2)) $((PH - 2)) || fail "could not move the pointer aside"
+poll 10 hovered eval '[[ $("$probe" diff "$work/sky.ppm" "$work/hovered.ppm" 0 0 $PW $PH) -eq 0 ]]' ||
+    fail "the screen was not as before 10 s after the pointer left the fire button ($("$probe" diff "$work/sky.ppm" "$work/hovered.ppm" 0 0 $PW $PH) pixels differ)"
+say "ok: the pointer over the fire button and away left the screen as it was"
 
 # --- F8 shows the credits, Return closes them, and F2 works again. ---------------------------
 
@@ -293,6 +331,7 @@ key Return
 poll 10 closed eval '[[ $("$probe" diff "$work/sky.ppm" "$work/closed.ppm" 0 0 $PW $PH) -eq 0 ]]' ||
     fail "the screen was not as before the credits 10 s after Return"
 say "ok: Return closed the credits box"
+expect "stray black pixels in the layout after the credits" "$(stray_black closed)" -eq 0
 new_field() {  # NAME
     field_built "$1" && [[ $(differ closed "$1" "${FIELD[@]}") -gt 0 ]] &&
         [[ $(count "$1" "${STAT[@]}" reddish) -gt 20 ]]
