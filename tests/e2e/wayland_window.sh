@@ -252,9 +252,16 @@ say "ok: cyan sky at the top of the playfield, green ground at its bottom"
 expect "pixels of the built playfield that break its ${L}x$L blocks" "$(blocks field)" -eq 0
 expect "stray black pixels in the layout after F2" "$(stray_black field)" -eq 0
 
-if [[ $panel == large ]]; then
+# A raster window and a quiet one: no GL stack loaded, nothing on standard error; then Ctrl+C
+# ends the program with status 0.
+finish() {
+    local gl
+    gl=$(grep -E 'libEGL_mesa|_dri\.so|libLLVM' "/proc/$game/maps" | awk '{print $6}' | sort -u | tr '\n' ' ')
+    [[ -z $gl ]] || fail "the program has loaded a GL stack: $gl"
+    say "ok: no GL driver is loaded"
+    expect "lines the program wrote to standard error" "$(wc -l <"$work/program.log")" -eq 0
     key ctrl+c
-    deadline=$((SECONDS + 10))
+    local deadline=$((SECONDS + 10))
     while kill -0 "$game" 2>/dev/null; do
         ((SECONDS < deadline)) || fail "the program was still running 10 s after Ctrl+C"
         sleep 0.1
@@ -263,7 +270,8 @@ if [[ $panel == large ]]; then
     expect "exit status after Ctrl+C" "$?" -eq 0
     say PASS
     exit 0
-fi
+}
+[[ $panel == large ]] && finish
 
 # --- The arrows aim: 29 to the left leaves the barrel a degree right of straight up. ----------
 
@@ -340,19 +348,4 @@ key F2
 poll 15 again new_field again || fail "F2 after the credits built no new field with Red to move within 15 s"
 say "ok: F2 after the credits built a new field, Red's turn"
 
-# --- A raster window and a quiet one: no GL stack loaded, nothing on standard error. ---------
-
-gl=$(grep -E 'libEGL_mesa|_dri\.so|libLLVM' "/proc/$game/maps" | awk '{print $6}' | sort -u | tr '\n' ' ')
-[[ -z $gl ]] || fail "the program has loaded a GL stack: $gl"
-say "ok: no GL driver is loaded"
-expect "lines the program wrote to standard error" "$(wc -l <"$work/program.log")" -eq 0
-
-key ctrl+c
-deadline=$((SECONDS + 10))
-while kill -0 "$game" 2>/dev/null; do
-    ((SECONDS < deadline)) || fail "the program was still running 10 s after Ctrl+C"
-    sleep 0.1
-done
-wait "$game"
-expect "exit status after Ctrl+C" "$?" -eq 0
-say PASS
+finish
