@@ -474,90 +474,99 @@ void ApplyScale(const ScreenFacts& facts) {
 
 bool PrepareDisplay() {
     // A platform asked for by name is the user's choice; only the two with a display are ours
-    // to try. The toolkit takes the first of a list that it has a plugin for.
+    // to try. The toolkit takes the first of a list that it has a plugin for and can start, so
+    // the entries are tried in order here too; unasked, Wayland first, as the toolkit would:
+    // where both are set, X is most likely the compositor's own X server for older programs.
     const std::string forced = Env("QT_QPA_PLATFORM");
-    std::string platform;
+    std::vector<std::string> entries = {"wayland", "xcb"};
     if (!forced.empty()) {
         const std::set<std::string> plugins = PlatformPluginNames();
-        std::string first;
-        for (std::size_t start = 0; start <= forced.size() && platform.empty();) {
+        entries.clear();
+        for (std::size_t start = 0; start <= forced.size();) {
             std::size_t end = forced.find(';', start);
             if (end == std::string::npos) end = forced.size();
             const std::string entry = forced.substr(start, end - start);
-            const std::string name = Lower(entry.substr(0, entry.find(':')));
-            if (first.empty()) first = name;
-            if (plugins.count(name)) platform = name;
+            if (plugins.count(Lower(entry.substr(0, entry.find(':'))))) entries.push_back(entry);
             start = end + 1;
         }
-        if (platform.empty()) {
+        if (entries.empty()) {
             std::string known;
             for (const std::string& name : plugins) known += (known.empty() ? "" : ", ") + name;
-            Say("QT_QPA_PLATFORM asks for the platform " + first +
+            Say("QT_QPA_PLATFORM asks for the platform " + forced +
                     ", which the toolkit has no plugin for",
                 known.empty() ? "unset QT_QPA_PLATFORM"
                               : "unset QT_QPA_PLATFORM, or set it to one of " + known);
             return false;
         }
     }
-    const bool wantX = forced.empty() || platform == "xcb";
-    const bool wantWayland = forced.empty() || platform.rfind("wayland", 0) == 0;
-    if (!wantX && !wantWayland) return true;
 
     const std::string x = Env("DISPLAY");
     const std::string wayland = Env("WAYLAND_DISPLAY");
-    std::string xFailure, waylandFailure;
+    std::vector<std::string> failures, unset;
     std::string how = kHowToStart;
-    ScreenFacts facts;
-    // Wayland first, as the toolkit would: where both are set, X is most likely the
-    // compositor's own X server for older programs.
-    if (wantWayland && !wayland.empty()) {
-        switch (TryWayland(wayland, facts)) {
-            case Answer::Opened:
-                if (forced.empty() && !PlatformPluginNames().count("wayland")) {
-                    waylandFailure = "the Wayland display " + wayland +
-                                     " answers, but the toolkit's Wayland plugin is missing";
-                    how = "install qt6-wayland, or start lobwerk where an X display answers";
-                    break;
-                }
-                if (forced.empty()) setenv("QT_QPA_PLATFORM", "wayland", 1);
-                KeepWaylandWindowsOffGl();
-                ApplyScale(facts);
-                return true;
-            case Answer::Refused:
-                waylandFailure = "cannot open the Wayland display " + wayland;
-                break;
-            case Answer::Silent:
-                waylandFailure = "the Wayland display " + wayland + " does not answer";
-                break;
+    for (const std::string& entry : entries) {
+        const std::string name = Lower(entry.substr(0, entry.find(':')));
+        ScreenFacts facts;
+        if (name.rfind("wayland", 0) == 0) {
+            if (wayland.empty()) {
+                unset.push_back("WAYLAND_DISPLAY");
+                continue;
+            }
+            switch (TryWayland(wayland, facts)) {
+                case Answer::Opened:
+                    if (forced.empty() && !PlatformPluginNames().count("wayland")) {
+                        failures.push_back("the Wayland display " + wayland +
+                                           " answers, but the toolkit's Wayland plugin is missing");
+                        how = "install qt6-wayland, or start lobwerk where an X display answers";
+                        continue;
+                    }
+                    // Named alone, so that the toolkit tries nothing that failed here first and
+                    // prints no complaints of its own about it.
+                    setenv("QT_QPA_PLATFORM", entry.c_str(), 1);
+                    KeepWaylandWindowsOffGl();
+                    ApplyScale(facts);
+                    return true;
+                case Answer::Refused:
+                    failures.push_back("cannot open the Wayland display " + wayland);
+                    continue;
+                case Answer::Silent:
+                    failures.push_back("the Wayland display " + wayland + " does not answer");
+                    continue;
+            }
+        } else if (name == "xcb") {
+            if (x.empty()) {
+                unset.push_back("DISPLAY");
+                continue;
+            }
+            switch (TryX(facts)) {
+                case Answer::Opened:
+                    setenv("QT_QPA_PLATFORM", entry.c_str(), 1);
+                    ApplyScale(facts);
+                    return true;
+                case Answer::Refused:
+                    failures.push_back("cannot open the X display " + x);
+                    continue;
+                case Answer::Silent:
+                    failures.push_back("the X display " + x + " does not answer");
+                    continue;
+            }
+        } else {
+            return true;  // a platform without a display (offscreen, vnc ...) is the toolkit's
         }
     }
-    if (wantX && !x.empty()) {
-        switch (TryX(facts)) {
-            case Answer::Opened:
-                // Named, so that the toolkit does not try a Wayland display that failed here
-                // first and print its own complaints about it.
-                if (forced.empty()) setenv("QT_QPA_PLATFORM", "xcb", 1);
-                ApplyScale(facts);
-                return true;
-            case Answer::Refused:
-                xFailure = "cannot open the X display " + x;
-                break;
-            case Answer::Silent:
-                xFailure = "the X display " + x + " does not answer";
-                break;
-        }
-    }
-    if (xFailure.empty() && waylandFailure.empty()) {
-        if (wantX && wantWayland) {
+    if (failures.empty()) {
+        if (forced.empty()) {
             Say("no display to open: neither DISPLAY nor WAYLAND_DISPLAY is set");
         } else {
-            Say("QT_QPA_PLATFORM asks for " + platform + ", but " +
-                (wantX ? "DISPLAY" : "WAYLAND_DISPLAY") + " is not set");
+            std::string vars = unset[0];
+            for (std::size_t i = 1; i < unset.size(); ++i) vars += " nor " + unset[i];
+            Say("QT_QPA_PLATFORM asks for " + forced + ", but " +
+                (unset.size() > 1 ? "neither " + vars + " is set" : vars + " is not set"));
         }
         return false;
     }
-    std::string text = xFailure;
-    if (!waylandFailure.empty()) text += (text.empty() ? "" : ", and ") + waylandFailure;
+    std::string text = failures[0];
+    for (std::size_t i = 1; i < failures.size(); ++i) text += ", and " + failures[i];
     Say(text, how);
     return false;
 }

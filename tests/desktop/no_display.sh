@@ -11,7 +11,7 @@
 # forced-xcb (QT_QPA_PLATFORM=xcb, DISPLAY unset), bogus-platform (QT_QPA_PLATFORM names a
 # platform the toolkit has no plugin for), offscreen (QT_QPA_PLATFORM=offscreen), stale-wayland
 # (WAYLAND_DISPLAY names no socket, beside an X display that answers: the program starts on X
-# without a word).
+# without a word), listed-platforms (the same, with QT_QPA_PLATFORM="wayland;xcb").
 #
 #   no_display.sh CASE PROGRAM [LISTEN_SOCKET]
 source "$(dirname "$0")/session.sh"
@@ -45,9 +45,10 @@ wayland-without-plugin)
 forced-xcb) vars+=(QT_QPA_PLATFORM=xcb) ;;
 bogus-platform) vars+=(QT_QPA_PLATFORM=bogus) ;;
 offscreen) vars+=(QT_QPA_PLATFORM=offscreen) ;;
-stale-wayland)
+stale-wayland | listed-platforms)
     start_x 1024x768
     vars+=(DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$work" WAYLAND_DISPLAY=wayland-gone)
+    [[ $case_ == listed-platforms ]] && vars+=("QT_QPA_PLATFORM=wayland;xcb")
     ;;
 *) fail "unknown case $case_" ;;
 esac
@@ -55,7 +56,7 @@ esac
 audio=$work/audio.raw
 limit=20
 [[ $case_ == offscreen ]] && limit=3
-if [[ $case_ == stale-wayland ]]; then
+if [[ $case_ == stale-wayland || $case_ == listed-platforms ]]; then
     # Runs until its window is on the X display, then is stopped.
     (cd "$work" && exec env "${vars[@]}" SDL_AUDIODRIVER=dummy "$program") >"$work/out" 2>"$work/err" &
     game=$!
