@@ -118,6 +118,7 @@ public:
     std::vector<QRect> pending;
 
     void Changed(const QRect& change) {
+        if (change.isEmpty()) return;
         const QRect grown = GrownToRepaintGrid(this, change);
         const QRect r = grown & rect();
         for (const QRect& p : pending) {
