@@ -8,7 +8,10 @@
 # CASE: unset (neither DISPLAY nor WAYLAND_DISPLAY), refused (DISPLAY names a display nobody
 # serves), silent (an X server that has stopped answering), wayland (WAYLAND_DISPLAY names no
 # socket), wayland-without-plugin (a socket answers, but the toolkit has no Wayland plugin),
-# forced-xcb (QT_QPA_PLATFORM=xcb, DISPLAY unset), offscreen (QT_QPA_PLATFORM=offscreen),
+# forced-xcb (QT_QPA_PLATFORM=xcb, DISPLAY unset), bogus-platform (QT_QPA_PLATFORM names a
+# platform the toolkit has no plugin for), offscreen (QT_QPA_PLATFORM=offscreen), stale-wayland
+# (WAYLAND_DISPLAY names no socket, beside an X display that answers: the program starts on X
+# without a word), listed-platforms (the same, with QT_QPA_PLATFORM="wayland;xcb").
 # unknown-argument (DISPLAY unset, an argument the program does not know: ignored as ever).
 # The questions the program answers without a display, each with neither display variable set:
 # help and short-help (--help, -h) print the usage with the keys, version and short-version
@@ -50,13 +53,33 @@ wayland-without-plugin)
     vars+=(XDG_RUNTIME_DIR="$work" WAYLAND_DISPLAY=wayland-test)
     ;;
 forced-xcb) vars+=(QT_QPA_PLATFORM=xcb) ;;
+bogus-platform) vars+=(QT_QPA_PLATFORM=bogus) ;;
 offscreen) vars+=(QT_QPA_PLATFORM=offscreen) ;;
+stale-wayland | listed-platforms)
+    start_x 1024x768
+    vars+=(DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$work" WAYLAND_DISPLAY=wayland-gone)
+    [[ $case_ == listed-platforms ]] && vars+=("QT_QPA_PLATFORM=wayland;xcb")
+    ;;
 *) fail "unknown case $case_" ;;
 esac
 
 audio=$work/audio.raw
 limit=20
 [[ $case_ == offscreen ]] && limit=3
+if [[ $case_ == stale-wayland || $case_ == listed-platforms ]]; then
+    # Runs until its window is on the X display, then is stopped.
+    (cd "$work" && exec env "${vars[@]}" SDL_AUDIODRIVER=dummy "$program") >"$work/out" 2>"$work/err" &
+    game=$!
+    started+=("$game")
+    window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game" 2>/dev/null | head -1)
+    [[ -n $window ]] || fail "no window on the X display within 30 s: $(head -3 "$work/err")"
+    say "ok: the window $window is on the X display $DISPLAY"
+    kill "$game"
+    wait "$game"
+    expect_eq "lines on standard error" "$(wc -l <"$work/err")" 0
+    say PASS
+    exit 0
+fi
 (cd "$work" && exec timeout "$limit" env "${vars[@]}" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio" \
     "$program" "${args[@]}") >"$work/out" 2>"$work/err"
 status=$?
@@ -95,7 +118,8 @@ expect_eq "lines on standard error" "$(wc -l <"$work/err")" 1
 line=$(cat "$work/err")
 how="start lobwerk from a graphical desktop session"
 [[ $case_ == wayland-without-plugin ]] && how="install qt6-wayland, or start lobwerk where an X display answers"
-[[ $line == "lobwerk: "*"; $how" ]] || fail "the line does not say what is wrong and '$how': $line"
+[[ $case_ == bogus-platform ]] && how="unset QT_QPA_PLATFORM, or set it to one of "*xcb*
+[[ $line == "lobwerk: "*"; "$how ]] || fail "the line does not say what is wrong and '$how': $line"
 say "ok: $line"
 expect_eq "bytes on standard output" "$(wc -c <"$work/out")" 0
 [[ ! -e $audio ]] || fail "the sound device was opened"

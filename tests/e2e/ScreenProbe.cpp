@@ -2,8 +2,11 @@
 // questions the real-window test asks about their pixels. Parsing a capture here takes a few
 // milliseconds; a text dump of a whole screen through the shell would take seconds.
 //
-//   e2e_probe locate IMG                      client origin "X Y" found from the black playfield
+//   e2e_probe locate IMG [SCALE]              client origin "X Y" found from the black playfield,
+//                                             the layout shown at SCALE (1 when not given)
 //   e2e_probe count IMG X Y W H CLASS         pixels of CLASS in the rectangle
+//   e2e_probe blocks IMG X Y W H SCALE        pixels unlike the top-left one of their SCALE x
+//                                             SCALE block, the blocks counted from (X, Y)
 //   e2e_probe diff IMG1 IMG2 X Y W H          pixels that differ between two captures
 //   e2e_probe diffat IMG X1 Y1 X2 Y2 W H      pixels that differ between two places of a capture
 //   e2e_probe colour IMG X Y                  the pixel as RRGGBB
@@ -11,8 +14,9 @@
 //   e2e_probe repeat DELAY INTERVAL           sets the keyboard's auto-repeat, in milliseconds
 //   e2e_probe presses WINDOW KEYSYM           counts the key's presses sent to the window
 //
-// CLASS is an exact colour "RRGGBB", or "reddish" / "bluish" for text, whose edges the
-// toolkit blends into the background. Rectangles are clipped at the capture's edges.
+// CLASS is an exact colour "RRGGBB", "reddish" / "bluish" for text, whose edges the toolkit
+// blends into the background, or "!RRGGBB,RRGGBB..." for any colour but those. Rectangles are
+// clipped at the capture's edges.
 //
 // The presses are counted as another client of the same window sees them, one line each
 // ("press N") until the key's real release ("release N"), after a first line "ready" once the
@@ -157,7 +161,7 @@ std::optional<Rgb> ParseHex(const std::string& s) {
 // playfield's top edge.
 constexpr int kFieldLeft = 8, kFieldTop = 16, kMinRun = 740;
 
-int Locate(const Capture& cap) {
+int Locate(const Capture& cap, int scale) {
     const Rgb black{0, 0, 0};
     for (int y = 0; y < cap.height; ++y) {
         int x = 0;
@@ -168,11 +172,11 @@ int Locate(const Capture& cap) {
             }
             const int start = x;
             while (x < cap.width && cap.At(x, y) == black) ++x;
-            if (x - start < kMinRun) continue;
+            if (x - start < kMinRun * scale) continue;
             const int right = x - 1;
             int top = y;
             while (top > 0 && cap.At(right, top - 1) == black) --top;
-            std::printf("%d %d\n", start - kFieldLeft, top - kFieldTop);
+            std::printf("%d %d\n", start - kFieldLeft * scale, top - kFieldTop * scale);
             return 0;
         }
     }
@@ -271,11 +275,27 @@ int main(int argc, char** argv) {
 #endif
     if (argc < 3) {
         Usage(
-            "usage: e2e_probe locate|count|diff|diffat|colour IMG ... | pointer | repeat ... | "
+            "usage: e2e_probe locate|count|blocks|diff|diffat|colour IMG ... | pointer | repeat ... | "
             "presses ...");
     }
     const std::string cmd = argv[1];
-    if (cmd == "locate" && argc == 3) return Locate(Load(argv[2]));
+    if (cmd == "locate" && (argc == 3 || argc == 4)) {
+        const int scale = argc == 4 ? ToInt(argv[3]) : 1;
+        if (scale < 1) Usage("bad scale");
+        return Locate(Load(argv[2]), scale);
+    }
+    if (cmd == "blocks" && argc == 8) {
+        const Capture cap = Load(argv[2]);
+        const Rect r = ReadRect(argv + 3);
+        const int scale = ToInt(argv[7]);
+        if (scale < 1) Usage("bad scale");
+        std::printf("%ld\n", CountIn(cap, r, [&](int x, int y) {
+                        const int bx = r.x + (x - r.x) / scale * scale;
+                        const int by = r.y + (y - r.y) / scale * scale;
+                        return !(cap.At(x, y) == cap.At(bx, by));
+                    }));
+        return 0;
+    }
     if (cmd == "count" && argc == 8) {
         const Capture cap = Load(argv[2]);
         const Rect r = ReadRect(argv + 3);
@@ -285,6 +305,17 @@ int main(int argc, char** argv) {
             n = CountIn(cap, r, [&](int x, int y) { return Reddish(cap.At(x, y)); });
         } else if (cls == "bluish") {
             n = CountIn(cap, r, [&](int x, int y) { return Bluish(cap.At(x, y)); });
+        } else if (cls.size() > 1 && cls[0] == '!') {
+            std::vector<Rgb> unwanted;
+            for (std::size_t at = 1; at <= cls.size(); at += 7) {
+                const auto c = ParseHex(cls.substr(at, 6));
+                if (!c || (at + 6 < cls.size() && cls[at + 6] != ','))
+                    Usage("bad colour list " + cls);
+                unwanted.push_back(*c);
+            }
+            n = CountIn(cap, r, [&](int x, int y) {
+                return std::find(unwanted.begin(), unwanted.end(), cap.At(x, y)) == unwanted.end();
+            });
         } else if (const auto want = ParseHex(cls)) {
             n = CountIn(cap, r, [&](int x, int y) { return cap.At(x, y) == *want; });
         } else {

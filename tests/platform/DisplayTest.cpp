@@ -3,6 +3,7 @@
 // tried in tests/desktop; these are the combinations no test screen is set up for.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -34,7 +35,13 @@ TEST_P(DesktopScaleTest, IsWhatTheToolkitWouldUse) {
 
 ScaleSettings Dpi(int dpi) {
     ScaleSettings s;
-    s.xftDpi = dpi;
+    s.logicalDpi = dpi;
+    return s;
+}
+// A Wayland output of the given scale, which the compositor applies beneath the toolkit's own.
+ScaleSettings Output(int scale) {
+    ScaleSettings s;
+    s.platformScale = scale;
     return s;
 }
 ScaleSettings With(ScaleSettings s, std::string ScaleSettings::*field, const char* value) {
@@ -69,7 +76,19 @@ INSTANTIATE_TEST_SUITE_P(
                   With(With(Dpi(192), &S::screenScaleFactors, "HDMI-1=3"), &S::screenName, "eDP-1"),
                   2.0},
         ScaleCase{"GarbageGlobalIgnored", With(S{}, &S::scaleFactor, "two"), 1.0},
-        ScaleCase{"PhysicalDpiUnknown", With(Dpi(192), &S::usePhysicalDpi, "1"), std::nullopt}),
+        ScaleCase{"PhysicalDpiUnknown", With(Dpi(192), &S::usePhysicalDpi, "1"), std::nullopt},
+        // On Wayland the output's own scale multiplies whatever the toolkit adds.
+        ScaleCase{"OutputTwo", Output(2), 2.0},
+        ScaleCase{"OutputTwoTimesGlobal", With(Output(2), &S::scaleFactor, "1.5"), 3.0},
+        ScaleCase{"OutputTwoTimesForcedDpi",
+                  [] {
+                      S s = Output(2);
+                      s.logicalDpi = 192;
+                      return s;
+                  }(),
+                  4.0},
+        ScaleCase{"OutputTwoTimesListed", With(Output(2), &S::screenScaleFactors, "1.5"), 3.0},
+        ScaleCase{"HighDpiOffKeepsOutput", With(Output(2), &S::enableHighDpi, "0"), 2.0}),
     [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
 struct FitCase {
@@ -105,6 +124,26 @@ INSTANTIATE_TEST_SUITE_P(, WholeScaleTest,
                          [](const testing::TestParamInfo<FitCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// The global factor times the output's scale must come out as the whole number itself: a hair
+// below it and the toolkit would scale every pixel by 0.99999..., smoothing the field.
+TEST(GlobalFactorTest, TimesTheOutputScaleIsExactlyTheWholeScale) {
+    EXPECT_EQ(GlobalFactorText(1, 1), "1");
+    EXPECT_EQ(GlobalFactorText(2, 1), "2");
+    EXPECT_EQ(GlobalFactorText(1, 2), "0.5");
+    EXPECT_EQ(GlobalFactorText(3, 2), "1.5");
+    for (int output = 1; output <= 8; ++output) {
+        for (int scale = 1; scale <= 8; ++scale) {
+            SCOPED_TRACE(std::to_string(scale) + " on an output of scale " +
+                         std::to_string(output));
+            const std::string text = GlobalFactorText(scale, output);
+            char* end = nullptr;
+            const double factor = std::strtod(text.c_str(), &end);
+            EXPECT_EQ(*end, '\0') << text;
+            EXPECT_EQ(factor * output, static_cast<double>(scale)) << text;
+        }
+    }
+}
 
 TEST(XftDpiTest, ReadsTheValueAmongOtherResources) {
     EXPECT_EQ(XftDpi("Xft.antialias:\t1\nXft.dpi:\t192\nXft.hinting:\t1\n"), 192);

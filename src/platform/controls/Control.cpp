@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "platform/Display.h"
+#include "platform/RepaintGrid.h"
 #include "platform/window/Form.h"
 
 namespace platform {
@@ -19,7 +21,11 @@ Control::~Control() {
 
 void Control::SetVisible(bool v) {
     visible_ = v;
-    if (widget_) widget_->setVisible(v);
+    if (!widget_) return;
+    widget_->setVisible(v);
+    // Off the grid, the toolkit's own repaint of the place would leave its edges cleared.
+    QWidget* container = widget_->parentWidget();
+    if (RepaintGrid() > 1 && container) UpdateOnRepaintGrid(container, widget_->geometry());
 }
 
 void Control::Move(double left, double top) {

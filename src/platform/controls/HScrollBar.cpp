@@ -4,6 +4,8 @@
 #include <QScrollBar>
 #include <utility>
 
+#include "platform/RepaintGrid.h"
+
 namespace platform {
 
 namespace {
@@ -49,7 +51,8 @@ HScrollBar::HScrollBar(Form& form, Surface& container, std::string name, TwipsRe
         bar->setValue(value);
     }
     bar->setFocusPolicy(Qt::StrongFocus);
-    QObject::connect(bar, &QScrollBar::valueChanged, [this](int) {
+    QObject::connect(bar, &QScrollBar::valueChanged, [this, bar](int) {
+        UpdateOnRepaintGrid(bar);  // the bar repaints itself, the grid adds its edges
         if (OnChange) OnChange();
     });
     AttachWidget(bar);

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "platform/RepaintGrid.h"
 #include "platform/SurfaceImpl.h"
 #include "platform/controls/SystemColours.h"
 
@@ -71,7 +72,7 @@ void Label::SetCaption(const std::string& text) {
     caption_ = text;
     if (auto* w = static_cast<LabelWidget*>(Widget())) {
         w->text = QString::fromStdString(text);
-        w->update();
+        UpdateOnRepaintGrid(w);
     }
     FitToText();
 }
@@ -80,7 +81,7 @@ void Label::SetForeColor(Colour c) {
     foreColor_ = c;
     if (auto* w = static_cast<LabelWidget*>(Widget())) {
         w->colour = QColor(ToQRgb(c));
-        w->update();
+        UpdateOnRepaintGrid(w);
     }
 }
 

@@ -1,12 +1,13 @@
 #include "platform/controls/PictureBox.h"
 
-#include <QBitmap>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QWidget>
 #include <vector>
 
+#include "platform/RepaintGrid.h"
 #include "platform/SurfaceImpl.h"
 #include "platform/controls/VirtualKeys.h"
 
@@ -35,12 +36,15 @@ public:
     // (the shell, each tank), so a change inside one of them asks for no repaint of its own.
     std::vector<QRect> pending;
 
-    void Changed(const QRect& r) {
+    void Changed(const QRect& change) {
+        if (change.isEmpty()) return;
+        const QRect grown = GrownToRepaintGrid(this, change);
+        const QRect r = grown & rect();
         for (const QRect& p : pending) {
             if (p.contains(r)) return;
         }
         pending.push_back(r);
-        update(r);
+        UpdateOnRepaintGrid(this, change);
     }
     QRegion Pending() const {
         QRegion region;
@@ -51,6 +55,10 @@ public:
     int Border() const { return border_ ? kBoxBorder : 0; }
 
 protected:
+    // The box shows no sign of the focus, so a change of focus repaints nothing (the toolkit
+    // would repaint the whole box, between display pixels where the scale is a fraction).
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {}
     // Only what the paint asks for is copied: a flight step changes a few small rectangles of
     // the field, and those are all that reach the screen.
     void paintEvent(QPaintEvent* e) override {
@@ -142,36 +150,30 @@ void PictureBox::ImageChanged(const PixelRect& changed) {
 
 void PictureBox::RefreshNow() {
     // What has changed since the last paint goes to the screen now.
-    if (Widget() && !box_->widget->pending.empty()) Widget()->repaint(box_->widget->Pending());
+    if (Widget() && !box_->widget->pending.empty()) {
+        RepaintOnRepaintGrid(Widget(), box_->widget->Pending());
+    }
 }
 
 void PictureBox::SetMouseIcon(const MonoCursor& c) {
-    // Qt's bitmap cursor says it the other way round from the classic masks: a set mask bit
-    // paints (a set bitmap bit black, a clear one white), a clear mask bit shows the screen.
-    // Which bit a mono image becomes is decided by its colours, black being the set bit, so
-    // the colour table is given here rather than left to the image's default, which puts
-    // black at index 0 and turns an empty mask into a solid black square.
-    const QList<QRgb> clearThenSet{qRgb(255, 255, 255), qRgb(0, 0, 0)};
-    QImage bits(c.width, c.height, QImage::Format_Mono);
-    QImage mask(c.width, c.height, QImage::Format_Mono);
-    bits.setColorTable(clearThenSet);
-    mask.setColorTable(clearThenSet);
-    bits.fill(0);
-    mask.fill(0);
+    // Built as a picture with an alpha channel rather than as a pair of bitmaps: both windowing
+    // systems take such a cursor as it is, while a bitmap cursor that paints nothing becomes an
+    // empty buffer on Wayland, which the toolkit fails to map and complains about.
+    QImage image(c.width, c.height, QImage::Format_ARGB32);
     for (int y = 0; y < c.height; ++y) {
         for (int x = 0; x < c.width; ++x) {
             const size_t i = static_cast<size_t>(y) * c.width + x;
             const bool andBit = c.andMask[i], xorBit = c.xorMask[i];
+            QRgb pixel = qRgba(0, 0, 0, 0);  // AND 1, XOR 0: the screen shows through
             if (!andBit) {
-                mask.setPixel(x, y, 1);
-                bits.setPixel(x, y, xorBit ? 0 : 1);  // XOR 1 is white, 0 black
+                pixel = xorBit ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
             } else if (xorBit) {
-                mask.setPixel(x, y, 1);  // inverting has no counterpart here; show it black
-                bits.setPixel(x, y, 1);
+                pixel = qRgb(0, 0, 0);  // inverting has no counterpart here; show it black
             }
+            image.setPixel(x, y, pixel);
         }
     }
-    box_->icon = QCursor(QBitmap::fromImage(bits), QBitmap::fromImage(mask), c.hotX, c.hotY);
+    box_->icon = QCursor(QPixmap::fromImage(image), c.hotX, c.hotY);
     box_->hasIcon = true;
     if (pointer_ == 99) SetMousePointer(99);
 }

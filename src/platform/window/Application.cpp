@@ -4,9 +4,10 @@
 #include <QGuiApplication>
 
 #include "platform/FirstFrame.h"
-#include "platform/x11/KeyRepeat.h"
+#include "platform/RepaintGrid.h"
 #include "platform/SessionBus.h"
 #include "platform/sound/Sound.h"
+#include "platform/x11/KeyRepeat.h"
 
 namespace platform {
 
@@ -20,6 +21,7 @@ Application::Application(int argc, char** argv) {
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
     app_ = std::make_unique<QApplication>(argc_, argv_);
     RepeatHeldKeysWithoutReleases();
+    KeepRepaintsOnGrid();
     QApplication::setApplicationName("Lobwerk");
     // The sound libraries and the audio output take longer to get ready than a cue may wait,
     // but loading them before the window shows would hold back its first frame.

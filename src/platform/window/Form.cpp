@@ -16,6 +16,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "platform/Display.h"
+#include "platform/RepaintGrid.h"
 #include "platform/SurfaceImpl.h"
 #include "platform/controls/Control.h"
 #include "platform/controls/SystemColours.h"
@@ -201,6 +203,21 @@ void Form::StackInCreationOrder() {
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
         if ((*it)->Widget()) (*it)->Widget()->raise();
     }
+    // Where the window's pixels are a fraction of the display's, the toolkit leaves out of a
+    // repaint what an opaque control in front covers grown to whole display pixels, which is
+    // more than it paints itself; a control in front of another is painted over that one
+    // instead (see RepaintGrid).
+    if (RepaintGrid() == 1) return;
+    for (auto front = controls_.begin(); front != controls_.end(); ++front) {
+        QWidget* w = (*front)->Widget();
+        if (!w) continue;
+        for (auto behind = std::next(front); behind != controls_.end(); ++behind) {
+            QWidget* b = (*behind)->Widget();
+            if (b && b->parentWidget() == w->parentWidget() &&
+                b->geometry().intersects(w->geometry()))
+                w->setAttribute(Qt::WA_OpaquePaintEvent, false);
+        }
+    }
 }
 
 void Form::Load() {
@@ -221,6 +238,12 @@ void Form::Show() {
             backdrop->Paint(win_->backdropColour);
             win_->backdrop = std::move(backdrop);
         }
+    }
+    // Where the window's pixels are a fraction of the display's, the menu bar ends on a whole
+    // display pixel, so that the client area below it starts on one (see RepaintGrid).
+    if (const int grid = RepaintGrid(); grid > 1) {
+        QMenuBar* bar = w->menuBar();
+        bar->setFixedHeight((bar->sizeHint().height() + grid - 1) / grid * grid);
     }
     // Without a window manager a maximise does nothing, so the window starts out covering the
     // available screen already.

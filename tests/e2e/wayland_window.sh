@@ -1,0 +1,351 @@
+#!/usr/bin/env bash
+# The game as a client of a real Wayland compositor: weston, drawing its output into a window of
+# an X server of the test's own, so that typed keys reach weston through that window and weston
+# hands them on to the game, and the screen is checked pixel by pixel on captures of it.
+#
+#   wayland_window.sh PROGRAM PROBE PANEL [CAPTURE_DIR]
+#
+# PANEL is "small", a 1280 x 800 panel at scale 2, too small for the layout at 2: the layout must
+# be shown at 1, and the whole game is played there (aim, fire, credits, a new game); or "large",
+# a 1760 x 1320 panel at scale 2, where the layout is shown at 2 in whole blocks of pixels.
+# PROBE is the real-window test's capture reader. Exits 77 (skipped) only where weston cannot
+# start at all.
+set -u
+
+program=${1:?program}
+probe=${2:?probe}
+panel=${3:?panel}
+keep=${4:-}
+
+say() { echo "wayland: $*"; }
+fail() {
+    echo "wayland: FAIL: $*" >&2
+    failed=1
+    exit 1
+}
+failed=0
+
+case $panel in
+small) PW=1280 PH=800 OUTPUT_SCALE=2 L=1 ;;
+large) PW=1760 PH=1320 OUTPUT_SCALE=2 L=2 ;;
+*) fail "unknown panel $panel" ;;
+esac
+
+for tool in Xvfb weston xdotool import convert compare timeout; do
+    command -v "$tool" >/dev/null ||
+        fail "$tool is missing (scripts/bootstrap installs weston, xvfb, xdotool and imagemagick)"
+done
+[[ -x $program ]] || fail "no program at $program (build it first)"
+[[ -x $probe ]] || fail "no capture probe at $probe"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/lobwerk-wayland.XXXXXX")
+started=()  # the processes this script started, in order
+
+cleanup() {
+    local i
+    for ((i = ${#started[@]} - 1; i >= 0; i--)); do
+        kill "${started[i]}" 2>/dev/null
+    done
+    for ((i = ${#started[@]} - 1; i >= 0; i--)); do
+        timeout 5 tail --pid="${started[i]}" -f /dev/null 2>/dev/null || kill -9 "${started[i]}" 2>/dev/null
+    done
+    if [[ -n $keep ]]; then
+        mkdir -p "$keep" && rm -f "$keep"/*.png
+        local f
+        for f in "$work"/*.ppm; do
+            [[ -e $f ]] && timeout 20 convert "$f" "$keep/$(basename "${f%.ppm}").png" 2>/dev/null
+        done
+        ((failed)) && cp "$work"/*.log "$keep/" 2>/dev/null
+        say "captures in $keep"
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# --- The X server, the compositor in a window of it, the program. ---------------------------
+
+source "$(dirname "$0")/../support/xsession.sh"
+# Room beside weston's window, so that the pointer can leave it and come back: weston takes the
+# pointer in only when it enters its window.
+start_x "$((PW + 64))x$((PH + 64))"
+say "X server on $DISPLAY"
+# Out of weston's window until the pointer is wanted: weston draws its pointer where it last saw
+# it, and shows none before it has seen it.
+timeout 5 xdotool mousemove $((PW + 32)) $((PH + 32)) || fail "could not move the pointer"
+
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+socket=lobwerk-test
+BACKGROUND=204060
+cat >"$work/weston.ini" <<EOF
+[core]
+idle-time=0
+[shell]
+panel-position=none
+background-color=0xff$BACKGROUND
+locking=false
+animation=none
+close-animation=none
+startup-animation=none
+focus-animation=none
+EOF
+weston --backend=x11-backend.so --use-pixman --width=$((PW / OUTPUT_SCALE)) \
+    --height=$((PH / OUTPUT_SCALE)) --scale=$OUTPUT_SCALE --socket=$socket \
+    --config="$work/weston.ini" >"$work/weston.log" 2>&1 &
+weston_pid=$!
+started+=("$weston_pid")
+deadline=$((SECONDS + 20))
+until [[ -S $XDG_RUNTIME_DIR/$socket ]]; do
+    if ! kill -0 "$weston_pid" 2>/dev/null; then
+        say "SKIP: weston could not start: $(tail -3 "$work/weston.log")"
+        exit 77
+    fi
+    ((SECONDS < deadline)) || fail "weston opened no socket within 20 s: $(tail -3 "$work/weston.log")"
+    sleep 0.1
+done
+compositor=$(timeout 20 xdotool search --sync --class '^Weston Compositor$' 2>/dev/null | head -1)
+[[ -n $compositor ]] || fail "weston showed no window on $DISPLAY within 20 s"
+# With no window manager the keys go where the X focus is, whatever the pointer does.
+timeout 10 xdotool windowfocus --sync "$compositor" || fail "could not focus weston's window"
+say "weston on $DISPLAY, output ${PW}x${PH} at scale $OUTPUT_SCALE"
+
+capture() {  # NAME
+    timeout 20 import -window root -crop "${PW}x${PH}+0+0" +repage -depth 8 "ppm:$work/$1.ppm" \
+        2>/dev/null || fail "screen capture failed"
+}
+# Coordinates below are the layout's, at 1; these scale them and add the client area's origin.
+count() {  # NAME X Y W H CLASS
+    "$probe" count "$work/$1.ppm" $((ox + $2 * L)) $((oy + $3 * L)) $(($4 * L)) $(($5 * L)) "$6"
+}
+differ() {  # NAME1 NAME2 X Y W H
+    "$probe" diff "$work/$1.ppm" "$work/$2.ppm" $((ox + $3 * L)) $((oy + $4 * L)) $(($5 * L)) $(($6 * L))
+}
+key() {
+    timeout 10 xdotool key "$@" || fail "xdotool key $* failed"
+}
+pointer_to() {  # X Y in the layout
+    timeout 5 xdotool mousemove $((ox + $1 * L)) $((oy + $2 * L)) || fail "could not move the pointer"
+}
+# Captures into NAME until CONDITION (a command) holds, for at most SECONDS.
+poll() {  # SECONDS NAME CONDITION...
+    local until=$((SECONDS + $1)) name=$2
+    shift 2
+    while :; do
+        capture "$name"
+        "$@" && return 0
+        ((SECONDS < until)) || return 1
+        [[ -z ${game:-} ]] || kill -0 "$game" 2>/dev/null ||
+            fail "the program has ended unexpectedly: $(tail -3 "$work/program.log")"
+        sleep 0.1
+    done
+}
+# Captures into NAME until two captures in a row are the same, for at most 5 s.
+settle() {  # NAME
+    local until=$((SECONDS + 5))
+    while :; do
+        cp "$work/$1.ppm" "$work/previous.ppm"
+        sleep 0.2
+        capture "$1"
+        cmp -s "$work/previous.ppm" "$work/$1.ppm" && return 0
+        ((SECONDS < until)) || fail "the screen kept changing for 5 s ($1)"
+    done
+}
+expect() {  # DESCRIPTION VALUE -eq|-gt|-ge|-lt BOUND
+    [[ $2 =~ ^-?[0-9]+$ ]] || fail "$1: no number to compare (got '$2')"
+    if test "$2" "$3" "$4"; then
+        say "ok: $1 ($2)"
+    else
+        local -A words=([-eq]="exactly" [-gt]="more than" [-ge]="at least" [-lt]="less than")
+        fail "$1: got $2, wanted ${words[$3]:-$3} $4"
+    fi
+}
+
+has_background() { [[ $("$probe" count "$work/$1.ppm" 0 0 "$PW" "$PH" $BACKGROUND) -gt 0 ]]; }
+ox=0 oy=0
+poll 20 desktop has_background desktop || fail "weston's background never showed on its output"
+# Weston starts its pointer in the middle of the output and follows the X pointer once that has
+# entered its window; it is parked in the corner beyond the layout.
+timeout 5 xdotool mousemove $((PW + 32)) $((PH + 32)) sleep 0.2 mousemove $((PW - 2)) $((PH - 2)) ||
+    fail "could not move the pointer"
+
+# The toolkit's scale settings are the program's to choose; the compositor's are the only ones.
+env -u DISPLAY -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS \
+    -u QT_ENABLE_HIGHDPI_SCALING -u QT_WAYLAND_DISABLE_WINDOWDECORATION \
+    WAYLAND_DISPLAY=$socket SDL_AUDIODRIVER=dummy "$program" >"$work/program.log" 2>&1 &
+game=$!
+started+=("$game")
+
+# Layout of the client area, in pixels at 1.
+FX=8 FY=16 FW=783 FH=465 # the playfield
+FIELD=("$FX" "$FY" "$FW" "$FH")
+STAT=(616 518 145 28)
+BLUESCORE=(416 518 57 28) REDSCORE=(544 518 57 28)
+ANG=(72 512 57 17) POW=(192 512 57 17)
+ANGBAR=(24 536 105 17) POWBAR=(144 536 105 17)
+FIRE=(256 512 81 41)
+CLIENT=(0 0 792 577)
+BLACK=000000 SKY=00FFFF GROUND=00FF00 SHELL=FFAF00
+
+located() {  # NAME
+    read -r ox oy < <("$probe" locate "$work/$1.ppm" "$L" 2>/dev/null) && [[ -n ${oy:-} ]]
+}
+poll 30 start located start || fail "no black playfield at scale $L on the screen within 30 s: $(tail -3 "$work/program.log")"
+settle start
+located start || fail "the black playfield went away"
+say "client area at ($ox, $oy) of the output"
+
+# --- The scale: the playfield is exactly its size times the scale, and the layout is whole. ---
+
+expect "black pixels in the playfield below the coordinate box at scale $L" \
+    "$(count start $FX $((FY + 17)) $FW $((FH - 17)) $BLACK)" -eq $((FW * (FH - 17) * L * L))
+expect "black pixels in the column right of the playfield" \
+    "$("$probe" count "$work/start.ppm" $((ox + (FX + FW) * L)) $((oy + FY * L)) 1 $((FH * L)) $BLACK)" -eq 0
+expect "black pixels in the row below the playfield" \
+    "$("$probe" count "$work/start.ppm" $((ox + FX * L)) $((oy + (FY + FH) * L)) $((FW * L)) 1 $BLACK)" -eq 0
+
+# --- Maximised and borderless: the window covers the whole output from its top-left corner. ---
+
+expect "pixels of weston's background left on the output" \
+    "$("$probe" count "$work/start.ppm" 0 0 "$PW" "$PH" $BACKGROUND)" -eq 0
+expect "columns left of the client area (a frame or an offset)" "$ox" -eq 0
+expect "rows above the client area, the menu bar's, below $((40 * L))" "$oy" -lt $((40 * L))
+
+# --- The whole layout on the output, its playfield in whole blocks. ----------------------------
+
+right=$((ox + 792 * L)) bottom=$((oy + 577 * L))
+((right <= PW && bottom <= PH)) || fail "the layout ends at ($right, $bottom), off the ${PW}x${PH} output"
+say "ok: the layout ends at ($right, $bottom), on the output"
+expect "red text pixels in the status line" "$(count start "${STAT[@]}" reddish)" -gt $((20 * L))
+# The playfield below the coordinate box: every pixel a whole L x L block of the output's (text
+# elsewhere is drawn at the output's own resolution).
+blocks() {  # NAME
+    "$probe" blocks "$work/$1.ppm" $((ox + FX * L)) $((oy + (FY + 18) * L)) $((FW * L)) \
+        $(((FH - 18) * L)) "$L"
+}
+
+# Black is the playfield's, the fire button's caption's and the bordered boxes' frames'; the
+# margins, bevels and other labels round them have none. A black pixel there is one that a
+# repaint cleared and nothing painted again.
+ALLOWED_BLACK=("${FIELD[*]}" "${FIRE[*]}" "${ANG[*]}" "${POW[*]}" "${STAT[*]}" "${REDSCORE[*]}"
+    "${BLUESCORE[*]}" "${ANGBAR[*]}" "${POWBAR[*]}")
+stray_black() {  # NAME: black pixels of the layout outside those places
+    local n r
+    n=$(count "$1" "${CLIENT[@]}" $BLACK)
+    for r in "${ALLOWED_BLACK[@]}"; do
+        # shellcheck disable=SC2086
+        n=$((n - $(count "$1" $r $BLACK)))
+    done
+    echo "$n"
+}
+expect "stray black pixels in the layout at start" "$(stray_black start)" -eq 0
+
+# --- F2 builds a field. ------------------------------------------------------------------------
+
+field_built() {  # NAME
+    [[ $(count "$1" $FX $((FY + 40)) $FW 60 $SKY) -eq $((FW * 60 * L * L)) ]] &&
+        [[ $(count "$1" $FX $((FY + FH - 4)) $FW 4 $GROUND) -eq $((FW * 4 * L * L)) ]]
+}
+key F2
+poll 15 field field_built field || fail "no sky above and ground below in the playfield 15 s after F2"
+settle field
+say "ok: cyan sky at the top of the playfield, green ground at its bottom"
+expect "pixels of the built playfield that break its ${L}x$L blocks" "$(blocks field)" -eq 0
+expect "stray black pixels in the layout after F2" "$(stray_black field)" -eq 0
+
+# A raster window and a quiet one: no GL stack loaded, nothing on standard error; then Ctrl+C
+# ends the program with status 0.
+finish() {
+    local gl
+    gl=$(grep -E 'libEGL_mesa|_dri\.so|libLLVM' "/proc/$game/maps" | awk '{print $6}' | sort -u | tr '\n' ' ')
+    [[ -z $gl ]] || fail "the program has loaded a GL stack: $gl"
+    say "ok: no GL driver is loaded"
+    expect "lines the program wrote to standard error" "$(wc -l <"$work/program.log")" -eq 0
+    key ctrl+c
+    local deadline=$((SECONDS + 10))
+    while kill -0 "$game" 2>/dev/null; do
+        ((SECONDS < deadline)) || fail "the program was still running 10 s after Ctrl+C"
+        sleep 0.1
+    done
+    wait "$game"
+    expect "exit status after Ctrl+C" "$?" -eq 0
+    say PASS
+    exit 0
+}
+[[ $panel == large ]] && finish
+
+# --- The arrows aim: 29 to the left leaves the barrel a degree right of straight up. ----------
+
+aim_moved() { [[ $(differ field aimed "${ANG[@]}") -gt 0 && $(differ field aimed "${FIELD[@]}") -gt 0 ]]; }
+key $(printf 'Left %.0s' {1..29})
+poll 10 aimed aim_moved || fail "the left arrow moved neither the barrel nor the angle readout"
+settle aimed
+say "ok: the left arrow moved the barrel and the angle readout"
+
+# --- Space fires; over the field the pointer shows nothing while the shell flies. ------------
+
+# A box at the pointer in the sky: what is neither sky nor shell there is the pointer.
+PX=$((FX + 60)) PY=$((FY + 50))
+pointer_pixels() { count "$1" "$PX" "$PY" 24 24 "!$SKY,$SHELL"; }
+arrow_shown() { [[ $(pointer_pixels "$1") -gt 0 ]]; }
+arrow_gone() { [[ $(pointer_pixels "$1") -eq 0 ]]; }
+pointer_to "$PX" "$PY"
+poll 5 before arrow_shown before || fail "no pointer drawn over the playfield before the shot"
+expect "pixels the pointer paints over the playfield before the shot" "$(pointer_pixels before)" -gt 0
+
+shot_over() {  # NAME: the turn has passed to Blue, or the fire button has turned into RESET
+    [[ $(count "$1" "${STAT[@]}" bluish) -gt 20 || $(differ before "$1" "${FIRE[@]}") -gt 0 ]]
+}
+key space
+poll 3 flying arrow_gone flying || fail "the pointer still shows over the playfield 3 s after space"
+shot_over flying && fail "the shot was over before the pointer was seen gone"
+expect "pixels the pointer paints over the playfield while the shell flies" "$(pointer_pixels flying)" -eq 0
+poll 15 over shot_over over || fail "the turn did not pass and no tank was destroyed within 15 s of the launch"
+say "ok: the shot is over"
+poll 3 after arrow_shown after || fail "the pointer did not come back over the playfield after the shot"
+expect "pixels the pointer paints over the playfield after the shot" "$(pointer_pixels after)" -gt 0
+
+# Where the shell rose and fell the sky is whole again: every part of the field that changed
+# reached the screen, whatever buffer the compositor shows.
+timeout 5 xdotool mousemove $((PW - 2)) $((PH - 2)) || fail "could not move the pointer aside"
+poll 3 sky eval '[[ $(pointer_pixels sky) -eq 0 ]]' || fail "the pointer did not leave the playfield"
+settle sky
+expect "sky pixels in the band above the hills after the shot" \
+    "$(count sky $FX $((FY + 40)) $FW 60 $SKY)" -eq $((FW * 60 * L * L))
+expect "stray black pixels in the layout after the shot" "$(stray_black sky)" -eq 0
+
+# --- The pointer over the fire button and away again leaves the screen as it was. ------------
+
+# While it is over the button, the button may look lit; the margin right of it stays as it was.
+# (Below it the pointer's own picture reaches out of the button.)
+pointer_to $((FIRE[0] + 12)) $((FIRE[1] + 8))  # the pointer's arrow stays inside the button
+sleep 0.5
+capture hovering
+settle hovering
+expect "black pixels right of the fire button while the pointer is over it" \
+    "$(count hovering $((FIRE[0] + FIRE[2])) "${FIRE[1]}" 2 "${FIRE[3]}" $BLACK)" -eq 0
+timeout 5 xdotool mousemove $((PW - 2)) $((PH - 2)) || fail "could not move the pointer aside"
+poll 10 hovered eval '[[ $("$probe" diff "$work/sky.ppm" "$work/hovered.ppm" 0 0 $PW $PH) -eq 0 ]]' ||
+    fail "the screen was not as before 10 s after the pointer left the fire button ($("$probe" diff "$work/sky.ppm" "$work/hovered.ppm" 0 0 $PW $PH) pixels differ)"
+say "ok: the pointer over the fire button and away left the screen as it was"
+
+# --- F8 shows the credits, Return closes them, and F2 works again. ---------------------------
+
+key F8
+poll 10 credits eval '[[ $("$probe" diff "$work/sky.ppm" "$work/credits.ppm" 0 0 $PW $PH) -gt 0 ]]' ||
+    fail "F8 showed nothing within 10 s"
+settle credits
+say "ok: the credits box is on the screen"
+key Return
+poll 10 closed eval '[[ $("$probe" diff "$work/sky.ppm" "$work/closed.ppm" 0 0 $PW $PH) -eq 0 ]]' ||
+    fail "the screen was not as before the credits 10 s after Return"
+say "ok: Return closed the credits box"
+expect "stray black pixels in the layout after the credits" "$(stray_black closed)" -eq 0
+new_field() {  # NAME
+    field_built "$1" && [[ $(differ closed "$1" "${FIELD[@]}") -gt 0 ]] &&
+        [[ $(count "$1" "${STAT[@]}" reddish) -gt 20 ]]
+}
+key F2
+poll 15 again new_field again || fail "F2 after the credits built no new field with Red to move within 15 s"
+say "ok: F2 after the credits built a new field, Red's turn"
+
+finish
