@@ -3,8 +3,8 @@
 // flood fill inside the same box: nothing in it but sky, the tanks and what touches them, so
 // the fill can never run into the ground.
 #include "platform/Control.h"
-#include "platform/Surface.h"
 #include "platform/Units.h"
+#include "platform/surface/Surface.h"
 
 namespace battlefield {
 

@@ -14,7 +14,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "platform/SurfaceImpl.h"
+#include "platform/surface/SurfaceImpl.h"
 
 namespace platform {
 

@@ -8,7 +8,7 @@
 #include "platform/Control.h"
 #include "platform/Form.h"
 #include "platform/Picture.h"
-#include "platform/Surface.h"
+#include "platform/surface/Surface.h"
 
 namespace platform {
 

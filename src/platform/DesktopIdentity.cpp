@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "platform/ShapedImage.h"
+#include "platform/surface/ShapedImage.h"
 
 namespace platform {
 

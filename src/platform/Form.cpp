@@ -17,7 +17,7 @@
 #include <algorithm>
 
 #include "platform/Controls.h"
-#include "platform/SurfaceImpl.h"
+#include "platform/surface/SurfaceImpl.h"
 
 #ifdef LOBWERK_HAVE_XCB
 #include <xcb/xcb.h>

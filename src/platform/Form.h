@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/Control.h"
-#include "platform/Surface.h"
+#include "platform/surface/Surface.h"
 
 class QMainWindow;
 class QRegion;

@@ -16,7 +16,7 @@
 
 #include "platform/Controls.h"
 #include "platform/Form.h"
-#include "platform/SurfaceImpl.h"
+#include "platform/surface/SurfaceImpl.h"
 
 using namespace platform;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Surface.h"
+#include "platform/surface/Surface.h"
 
 namespace platform {
 

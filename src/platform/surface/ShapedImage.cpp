@@ -1,4 +1,4 @@
-#include "platform/ShapedImage.h"
+#include "platform/surface/ShapedImage.h"
 
 #include <QRgb>
 

@@ -1,4 +1,4 @@
-#include "platform/Surface.h"
+#include "platform/surface/Surface.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/SurfaceImpl.h"
+#include "platform/surface/SurfaceImpl.h"
 
 namespace platform {
 
