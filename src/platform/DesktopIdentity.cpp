@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "platform/surface/ShapedImage.h"
+#include "platform/surface/Pictures.h"
 
 namespace platform {
 
