@@ -5,6 +5,7 @@
 #include <QRgb>
 #include <algorithm>
 
+#include "platform/surface/Raster.h"
 #include "platform/surface/Surface.h"
 #include "platform/surface/SurfaceImpl.h"
 
@@ -15,40 +16,21 @@ void Surface::BitBlt(int x, int y, int w, int h, const Surface& src, int sx, int
     // path for every copy keeps them alike.
     const QImage& from = src.impl_->Pixels();
     QImage& to = impl_->Pixels();
-    // Clip against the source, then against the target, moving both corners together.
-    if (sx < 0) {
-        x -= sx;
-        w += sx;
-        sx = 0;
-    }
-    if (sy < 0) {
-        y -= sy;
-        h += sy;
-        sy = 0;
-    }
-    w = std::min(w, from.width() - sx);
-    h = std::min(h, from.height() - sy);
-    if (x < 0) {
-        sx -= x;
-        w += x;
-        x = 0;
-    }
-    if (y < 0) {
-        sy -= y;
-        h += y;
-        y = 0;
-    }
-    w = std::min(w, to.width() - x);
-    h = std::min(h, to.height() - y);
-    if (w <= 0 || h <= 0) return;
+    // What of the w x h pixels at (x, y) the source holds and the target has room for: the
+    // source's image moved to where it lands, cut with the part asked for and the target.
+    const int dx = x - sx, dy = y - sy;
+    const PixelRect part = Intersect(
+        Intersect(PixelRect{x, y, x + w - 1, y + h - 1}, Offset(WholeOf(from.size()), dx, dy)),
+        WholeOf(to.size()));
+    if (IsEmpty(part)) return;
     uchar* bits = to.bits();
     const qsizetype bpl = to.bytesPerLine();
-    for (int j = 0; j < h; ++j) {
-        const QRgb* s = reinterpret_cast<const QRgb*>(from.constScanLine(sy + j)) + sx;
-        QRgb* d = reinterpret_cast<QRgb*>(bits + (y + j) * bpl) + x;
-        std::copy(s, s + w, d);
+    for (int row = part.top; row <= part.bottom; ++row) {
+        const QRgb* s =
+            reinterpret_cast<const QRgb*>(from.constScanLine(row - dy)) + part.left - dx;
+        std::copy(s, s + (part.right - part.left + 1), RowOf(bits, bpl, row) + part.left);
     }
-    Changed(PixelRect{x, y, x + w - 1, y + h - 1});
+    Changed(part);
 }
 
 void DrawInBands(QPainter& p, QPoint at, const QImage& image, const QRect& source) {
@@ -76,8 +58,8 @@ void Surface::LoadPicture(const Picture& picture) {
     QImage img;
     if (picture.Empty()) {
         // Nothing to show still leaves an image of at least one pixel in the background colour.
-        img = QImage(std::max(picture.width, 1), std::max(picture.height, 1), QImage::Format_RGB32);
-        img.fill(ToQRgb(backColor_));
+        img = FreshImage(QSize(std::max(picture.width, 1), std::max(picture.height, 1)),
+                         ToQRgb(backColor_));
     } else {
         img = ToQImage(picture);
     }

@@ -4,13 +4,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/surface/Raster.h"
 #include "platform/surface/Surface.h"
 #include "platform/surface/SurfaceImpl.h"
 
 namespace platform {
 
 void Surface::FloodFill(int x, int y, Colour border) {
-    FloodFill(x, y, border, PixelRect{0, 0, ImageWidth() - 1, ImageHeight() - 1});
+    FloodFill(x, y, border, ImageRect());
 }
 
 namespace {
@@ -29,7 +30,7 @@ PixelRect SeedFill(uchar* bits, qsizetype bpl, const PixelRect& b, int x, int y,
     QRgb* line = nullptr;
     unsigned char* mark = nullptr;
     auto enter = [&](int yy) {
-        line = reinterpret_cast<QRgb*>(bits + yy * bpl);
+        line = RowOf(bits, bpl, yy);
         if constexpr (Remember) mark = seen.data() + static_cast<size_t>(yy - b.top) * bw - b.left;
     };
     auto open = [&](int xx) {
@@ -39,6 +40,8 @@ PixelRect SeedFill(uchar* bits, qsizetype bpl, const PixelRect& b, int x, int y,
             return (line[xx] & kRgb) != border;
         }
     };
+    // Pixel by pixel as the run is looked at: a run looked at whole and then filled takes half
+    // as long again, two passes over the row for one.
     auto paint = [&](int xx) {
         line[xx] = fill;
         if constexpr (Remember) mark[xx] = 1;
@@ -103,18 +106,15 @@ PixelRect SeedFill(uchar* bits, qsizetype bpl, const PixelRect& b, int x, int y,
 void Surface::FloodFill(int x, int y, Colour border, PixelRect bounds) {
     if (fillStyle_ != FillStyle::Solid) return;
     QImage& img = impl_->Pixels();
-    bounds.left = std::max(bounds.left, 0);
-    bounds.top = std::max(bounds.top, 0);
-    bounds.right = std::min(bounds.right, img.width() - 1);
-    bounds.bottom = std::min(bounds.bottom, img.height() - 1);
-    if (x < bounds.left || x > bounds.right || y < bounds.top || y > bounds.bottom) return;
+    bounds = ClippedTo(img.size(), bounds);
+    if (!Contains(bounds, x, y)) return;
 
     constexpr QRgb kRgb = 0xFFFFFFu;
     const QRgb borderRgb = ToQRgb(border) & kRgb;
     const QRgb fillRgb = ToQRgb(fillColor_);
     uchar* const bits = img.bits();
     const qsizetype bpl = img.bytesPerLine();
-    if ((reinterpret_cast<const QRgb*>(bits + y * bpl)[x] & kRgb) == borderRgb) return;
+    if ((RowOf(bits, bpl, y)[x] & kRgb) == borderRgb) return;
     const PixelRect touched = (fillRgb & kRgb) == borderRgb
                                   ? SeedFill<false>(bits, bpl, bounds, x, y, borderRgb, fillRgb)
                                   : SeedFill<true>(bits, bpl, bounds, x, y, borderRgb, fillRgb);

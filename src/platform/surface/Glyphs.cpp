@@ -47,8 +47,7 @@ struct Glyphs {
         auto it = stamps.find({c, fraction64, back, fore});
         if (it == stamps.end()) {
             const int pad = height + 4;
-            QImage scratch(3 * pad, 3 * pad, QImage::Format_RGB32);
-            scratch.fill(back);
+            QImage scratch = FreshImage(QSize(3 * pad, 3 * pad), back);
             {
                 ExactPainter p(&scratch);
                 p.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -110,7 +109,7 @@ bool PrintFromStamps(QImage& image, Glyphs& glyphs, const std::string& text, int
     };
     Placed placed[64];
     if (text.size() > std::size(placed)) return false;
-    const int w = image.width(), h = image.height();
+    const PixelRect whole = WholeOf(image.size());
     int pen64 = 0, count = 0;
     touched = PixelRect{0, 0, -1, -1};
     for (char c : text) {
@@ -126,8 +125,8 @@ bool PrintFromStamps(QImage& image, Glyphs& glyphs, const std::string& text, int
     auto visit = [&](int i, auto&& f) {
         for (const GlyphPixel& g : placed[i].stamp->pixels) {
             const int px = placed[i].x + g.dx, py = y + g.dy;
-            if (px < 0 || py < 0 || px >= w || py >= h) continue;
-            if (!f(reinterpret_cast<QRgb*>(bits + py * bpl) + px, g.colour)) return false;
+            if (!Contains(whole, px, py)) continue;
+            if (!f(RowOf(bits, bpl, py) + px, g.colour)) return false;
         }
         return true;
     };

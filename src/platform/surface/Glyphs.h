@@ -6,7 +6,7 @@
 #include <QRgb>
 #include <string>
 
-#include "platform/surface/Surface.h"
+#include "platform/surface/PixelRect.h"
 
 namespace platform {
 

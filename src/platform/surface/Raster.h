@@ -5,36 +5,36 @@
 #include <QRgb>
 #include <algorithm>
 
-#include "platform/surface/Surface.h"
+#include "platform/surface/PixelRect.h"
 
 namespace platform {
 
-inline PixelRect Union(const PixelRect& a, const PixelRect& b) {
-    if (a.right < a.left) return b;
-    if (b.right < b.left) return a;
-    return PixelRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                     std::max(a.bottom, b.bottom)};
-}
-
-inline PixelRect Offset(const PixelRect& r, int x, int y) {
-    return PixelRect{r.left + x, r.top + y, r.right + x, r.bottom + y};
-}
-
-inline bool IsEmpty(const PixelRect& r) {
-    return r.right < r.left || r.bottom < r.top;
+// Every pixel of an image of `size`.
+inline PixelRect WholeOf(QSize size) {
+    return PixelRect{0, 0, size.width() - 1, size.height() - 1};
 }
 
 // What of `r` lies inside an image of `size`; empty where nothing does.
 inline PixelRect ClippedTo(QSize size, const PixelRect& r) {
-    return PixelRect{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, size.width() - 1),
-                     std::min(r.bottom, size.height() - 1)};
+    return Intersect(r, WholeOf(size));
 }
-inline PixelRect ClippedTo(const QImage& image, const PixelRect& r) {
-    return ClippedTo(image.size(), r);
+
+// Row y of an image's raw pixels, given as the image's bits and bytes per line.
+inline QRgb* RowOf(uchar* bits, qsizetype bytesPerLine, int y) {
+    return reinterpret_cast<QRgb*>(bits + y * bytesPerLine);
+}
+
+// Writes one colour to the pixels left..right of a row, both included; none where right is
+// left - 1. Every fill of the surface ends here.
+inline void FillRow(QRgb* line, int left, int right, QRgb colour) {
+    std::fill(line + left, line + right + 1, colour);
 }
 
 // Writes one colour to every pixel of `r`, which lies inside the image.
 void FillPixels(QImage& image, const PixelRect& r, QRgb colour);
+
+// A new image of `size`, every pixel `colour`.
+QImage FreshImage(QSize size, QRgb colour);
 
 // Copies what both images share, row by row, into `to`.
 void CopyRows(const QImage& from, QImage& to);

@@ -8,6 +8,7 @@
 
 #include "platform/surface/Painter.h"
 #include "platform/surface/Pictures.h"
+#include "platform/surface/Raster.h"
 
 namespace platform {
 
@@ -67,9 +68,8 @@ const Stamp* LineStamp(int dx, int dy, int width) {
     auto it = cache.find(key);
     if (it == cache.end()) {
         const int pad = width + 3;
-        QImage scratch(std::abs(dx) + 2 * pad + 1, std::abs(dy) + 2 * pad + 1,
-                       QImage::Format_RGB32);
-        scratch.fill(kScratchBack);
+        QImage scratch =
+            FreshImage(QSize(std::abs(dx) + 2 * pad + 1, std::abs(dy) + 2 * pad + 1), kScratchBack);
         const QPoint a(pad + std::max(0, -dx), pad + std::max(0, -dy));
         const QPoint b = a + QPoint(dx, dy);
         {
@@ -92,8 +92,7 @@ const DiscStamps* DiscStamp(double radius, int width, bool filled) {
     auto it = cache.find(key);
     if (it == cache.end()) {
         const int half = static_cast<int>(std::ceil(radius)) + width + 3;
-        QImage scratch(2 * half + 1, 2 * half + 1, QImage::Format_RGB32);
-        scratch.fill(kScratchBack);
+        QImage scratch = FreshImage(QSize(2 * half + 1, 2 * half + 1), kScratchBack);
         {
             ExactPainter p(&scratch);
             p.setPen(MakePen(FromQRgb(kScratchPen), width));
@@ -110,20 +109,13 @@ const DiscStamps* DiscStamp(double radius, int width, bool filled) {
 }
 
 void Stamp::Draw(QImage& image, int x, int y, QRgb colour) const {
-    const int w = image.width(), h = image.height();
-    if (runs.empty() || x + bounds.right < 0 || x + bounds.left >= w || y + bounds.bottom < 0 ||
-        y + bounds.top >= h) {
-        return;
-    }
+    const PixelRect whole = WholeOf(image.size());
+    if (runs.empty() || IsEmpty(Intersect(Offset(bounds, x, y), whole))) return;
     uchar* bits = image.bits();
     const qsizetype bpl = image.bytesPerLine();
     for (const Run& r : runs) {
-        const int yy = y + r.dy;
-        if (yy < 0 || yy >= h) continue;
-        const int x0 = std::max(x + r.x0, 0), x1 = std::min(x + r.x1, w - 1);
-        if (x0 > x1) continue;
-        auto* line = reinterpret_cast<QRgb*>(bits + yy * bpl);
-        std::fill(line + x0, line + x1 + 1, colour);
+        const PixelRect run = Intersect(PixelRect{x + r.x0, y + r.dy, x + r.x1, y + r.dy}, whole);
+        if (!IsEmpty(run)) FillRow(RowOf(bits, bpl, run.top), run.left, run.right, colour);
     }
 }
 

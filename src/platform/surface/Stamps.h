@@ -5,7 +5,7 @@
 #include <QRgb>
 #include <vector>
 
-#include "platform/surface/Surface.h"
+#include "platform/surface/PixelRect.h"
 
 namespace platform {
 

@@ -27,7 +27,7 @@ void Surface::Changed(PixelRect r) {
 }
 
 void Surface::ChangedWhole() {
-    Changed(PixelRect{0, 0, impl_->Size().width() - 1, impl_->Size().height() - 1});
+    Changed(ImageRect());
 }
 
 void Surface::ResizeImage(int w, int h) {
@@ -37,8 +37,7 @@ void Surface::ResizeImage(int w, int h) {
     if (impl_->blank && impl_->blankColour == ToQRgb(backColor_)) {
         impl_->blankSize = QSize(w, h);  // still all the one colour
     } else {
-        QImage fresh(w, h, QImage::Format_RGB32);
-        fresh.fill(ToQRgb(backColor_));
+        QImage fresh = FreshImage(QSize(w, h), ToQRgb(backColor_));
         CopyRows(impl_->Pixels(), fresh);
         impl_->image = fresh;
     }
@@ -46,7 +45,7 @@ void Surface::ResizeImage(int w, int h) {
 }
 
 void Surface::FillImage(Colour c) {
-    FillImage(c, PixelRect{0, 0, impl_->Size().width() - 1, impl_->Size().height() - 1});
+    FillImage(c, ImageRect());
 }
 
 // The window surface is filled at every paint, and only where the paint shows it: pixels it
@@ -57,8 +56,7 @@ void Surface::FillImage(Colour c, PixelRect part) {
     part = ClippedTo(size, part);
     if (IsEmpty(part)) return;
     const QRgb colour = ToQRgb(c);
-    const bool whole = part.left == 0 && part.top == 0 && part.right == size.width() - 1 &&
-                       part.bottom == size.height() - 1;
+    const bool whole = part == WholeOf(size);
     if (impl_->blank && (whole || impl_->blankColour == colour)) {
         impl_->blankColour = colour;
     } else {
@@ -92,30 +90,17 @@ void Surface::Line(double x1, double y1, double x2, double y2, Colour c) {
                              : nullptr;
     // The painter clips a line before it draws it, which can move its pixels at the edge: a
     // stamp stands in only for a line that lies wholly inside the image.
-    if (stamp) {
-        const PixelRect at = Offset(stamp->bounds, a.x(), a.y());
-        if (at.left < 0 || at.top < 0 || at.right >= impl_->Size().width() ||
-            at.bottom >= impl_->Size().height())
-            stamp = nullptr;
-    }
+    if (stamp && !Contains(ImageRect(), Offset(stamp->bounds, a.x(), a.y()))) stamp = nullptr;
     const PixelRect run{std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
                         std::max(a.y(), b.y())};
     if (stamp) {
         stamp->Draw(impl_->Pixels(), a.x(), a.y(), ToQRgb(c));
         Changed(Offset(stamp->bounds, a.x(), a.y()));
-    } else if (drawWidth_ == 1 && (dx == 0) != (dy == 0) && run.left >= 0 && run.top >= 0 &&
-               run.right < impl_->Size().width() && run.bottom < impl_->Size().height()) {
+    } else if (drawWidth_ == 1 && (dx == 0) != (dy == 0) && Contains(ImageRect(), run)) {
         // A one-pixel line along a row or a column is every pixel from one end to the other,
         // both ends included, as the painter draws it at any length; the bevels are dozens of
         // these on every paint, too long for stamps, and a painter for each costs far more.
-        const QRgb colour = ToQRgb(c);
-        QImage& img = impl_->Pixels();
-        uchar* const bits = img.bits();
-        const qsizetype bpl = img.bytesPerLine();
-        for (int y = run.top; y <= run.bottom; ++y) {
-            QRgb* line = reinterpret_cast<QRgb*>(bits + y * bpl);
-            std::fill(line + run.left, line + run.right + 1, colour);
-        }
+        FillPixels(impl_->Pixels(), run, ToQRgb(c));
         Changed(run);
     } else {
         {
@@ -151,8 +136,8 @@ void Surface::FilledBox(double x1, double y1, double x2, double y2, Colour c) {
     const int ax = RoundHalfEven(ToPixels(x1)), ay = RoundHalfEven(ToPixels(y1));
     const int bx = RoundHalfEven(ToPixels(x2)), by = RoundHalfEven(ToPixels(y2));
     QImage& img = impl_->Pixels();
-    const PixelRect box = ClippedTo(
-        img, PixelRect{std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)});
+    const PixelRect box = ClippedTo(img.size(), PixelRect{std::min(ax, bx), std::min(ay, by),
+                                                          std::max(ax, bx), std::max(ay, by)});
     if (!IsEmpty(box)) {
         FillPixels(img, box, ToQRgb(c));
         Changed(box);
@@ -196,8 +181,7 @@ Colour Surface::Point(double x, double y) const {
 
 Colour Surface::PixelAt(int x, int y) const {
     const QImage& img = impl_->image;
-    if (x < 0 || y < 0 || x >= impl_->Size().width() || y >= impl_->Size().height())
-        return kNoColour;
+    if (!Contains(ImageRect(), x, y)) return kNoColour;
     if (impl_->blank) return FromQRgb(impl_->blankColour);
     return FromQRgb(reinterpret_cast<const QRgb*>(img.constScanLine(y))[x]);
 }
@@ -209,7 +193,7 @@ void Surface::Cls() {
         impl_->blankColour = ToQRgb(backColor_);
     } else {
         QImage& img = impl_->Pixels();
-        img.fill(ToQRgb(backColor_));
+        FillPixels(img, WholeOf(img.size()), ToQRgb(backColor_));
         if (impl_->hasPicture) CopyRows(impl_->picture, img);
     }
     currentX_ = 0;
@@ -267,6 +251,9 @@ int Surface::ImageWidth() const {
 }
 int Surface::ImageHeight() const {
     return impl_->Size().height();
+}
+PixelRect Surface::ImageRect() const {
+    return WholeOf(impl_->Size());
 }
 
 }  // namespace platform

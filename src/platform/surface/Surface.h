@@ -13,17 +13,11 @@
 #include "platform/Colour.h"
 #include "platform/Picture.h"
 #include "platform/Units.h"
+#include "platform/surface/PixelRect.h"
 
 class QWidget;
 
 namespace platform {
-
-struct PixelRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;   // inclusive
-    int bottom = 0;  // inclusive
-};
 
 enum class FillStyle : std::int16_t { Solid = 0, Transparent = 1 };
 
@@ -103,6 +97,7 @@ public:
     // The image itself.
     int ImageWidth() const;
     int ImageHeight() const;
+    PixelRect ImageRect() const;         // every pixel of the image
     Colour PixelAt(int x, int y) const;  // kNoColour outside
     Picture Snapshot() const;
     void LoadPicture(const Picture& picture);  // image and background picture := picture
