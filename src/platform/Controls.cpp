@@ -154,11 +154,7 @@ protected:
             for (const QRect& r : region) {
                 const QRect part = r & shown;
                 if (part.isEmpty()) continue;
-                if (surface->blank) {
-                    p.fillRect(part, QColor(surface->blankColour));
-                } else {
-                    DrawInBands(p, part.topLeft(), surface->image, part.translated(-b, -b));
-                }
+                surface->PaintOnto(p, part.topLeft(), part.translated(-b, -b));
             }
         }
         pending.clear();

@@ -16,7 +16,8 @@
 
 #include "platform/Controls.h"
 #include "platform/Form.h"
-#include "platform/surface/SurfaceImpl.h"
+#include "platform/surface/Fonts.h"
+#include "platform/surface/Pictures.h"
 
 using namespace platform;
 

@@ -33,6 +33,11 @@ void Surface::BitBlt(int x, int y, int w, int h, const Surface& src, int sx, int
     Changed(part);
 }
 
+namespace {
+
+// Copies the `source` part of an image to `at` on a painter, in bands of a few dozen rows: the
+// painter splits a copy of more rows over the toolkit's thread pool, whose threads then stay
+// for the whole run, for a copy that one thread does in a moment.
 void DrawInBands(QPainter& p, QPoint at, const QImage& image, const QRect& source) {
     constexpr int kRows = 64;
     for (int top = source.top(); top <= source.bottom(); top += kRows) {
@@ -42,31 +47,26 @@ void DrawInBands(QPainter& p, QPoint at, const QImage& image, const QRect& sourc
     }
 }
 
-Picture Surface::Snapshot() const {
-    if (impl_->blank) {
-        Picture pic;
-        pic.width = impl_->blankSize.width();
-        pic.height = impl_->blankSize.height();
-        pic.pixels.assign(static_cast<size_t>(pic.width) * pic.height,
-                          FromQRgb(impl_->blankColour));
-        return pic;
+}  // namespace
+
+void Surface::Impl::PaintOnto(QPainter& p, QPoint at, const QRect& source) const {
+    if (blank_) {
+        p.fillRect(QRect(at, source.size()), QColor(blankColour_));
+    } else {
+        DrawInBands(p, at, image_, source);
     }
-    return ToPicture(impl_->image);
+}
+
+Picture Surface::Snapshot() const {
+    return impl_->Snapshot();
 }
 
 void Surface::LoadPicture(const Picture& picture) {
-    QImage img;
-    if (picture.Empty()) {
-        // Nothing to show still leaves an image of at least one pixel in the background colour.
-        img = FreshImage(QSize(std::max(picture.width, 1), std::max(picture.height, 1)),
-                         ToQRgb(backColor_));
-    } else {
-        img = ToQImage(picture);
-    }
-    impl_->image = img;
-    impl_->blank = false;
-    impl_->picture = img.copy();
-    impl_->hasPicture = true;
+    // Nothing to show still leaves an image of at least one pixel in the background colour.
+    impl_->Load(picture.Empty()
+                    ? FreshImage(QSize(std::max(picture.width, 1), std::max(picture.height, 1)),
+                                 ToQRgb(backColor_))
+                    : ToQImage(picture));
     ChangedWhole();
 }
 

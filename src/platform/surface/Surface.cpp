@@ -31,16 +31,9 @@ void Surface::ChangedWhole() {
 }
 
 void Surface::ResizeImage(int w, int h) {
-    w = std::max(w, 1);
-    h = std::max(h, 1);
-    if (impl_->Size() == QSize(w, h)) return;
-    if (impl_->blank && impl_->blankColour == ToQRgb(backColor_)) {
-        impl_->blankSize = QSize(w, h);  // still all the one colour
-    } else {
-        QImage fresh = FreshImage(QSize(w, h), ToQRgb(backColor_));
-        CopyRows(impl_->Pixels(), fresh);
-        impl_->image = fresh;
-    }
+    const QSize size(std::max(w, 1), std::max(h, 1));
+    if (impl_->Size() == size) return;
+    impl_->Resize(size, ToQRgb(backColor_));
     ChangedWhole();
 }
 
@@ -48,20 +41,10 @@ void Surface::FillImage(Colour c) {
     FillImage(c, ImageRect());
 }
 
-// The window surface is filled at every paint, and only where the paint shows it: pixels it
-// already has are kept and filled in place. Making them anew cost a fresh block of memory at
-// every paint, and filling all of them cost a 1.9 MB write for a status line's few pixels.
 void Surface::FillImage(Colour c, PixelRect part) {
-    const QSize size = impl_->Size();
-    part = ClippedTo(size, part);
+    part = ClippedTo(impl_->Size(), part);
     if (IsEmpty(part)) return;
-    const QRgb colour = ToQRgb(c);
-    const bool whole = part == WholeOf(size);
-    if (impl_->blank && (whole || impl_->blankColour == colour)) {
-        impl_->blankColour = colour;
-    } else {
-        FillPixels(impl_->Pixels(), part, colour);
-    }
+    impl_->Fill(part, ToQRgb(c));
     Changed(part);
 }
 
@@ -71,10 +54,7 @@ void Surface::SetBackColor(Colour c) {
 }
 
 void Surface::SetFont(const Font& font) {
-    impl_->font = ToQFont(font);
-    impl_->glyphs = &GlyphsOf(impl_->font);
-    impl_->fontAscent = AscentOf(*impl_->glyphs);
-    impl_->fontHeight = HeightOf(*impl_->glyphs);
+    impl_->SetFont(ToQFont(font));
 }
 
 void Surface::Line(double x1, double y1, double x2, double y2) {
@@ -180,22 +160,12 @@ Colour Surface::Point(double x, double y) const {
 }
 
 Colour Surface::PixelAt(int x, int y) const {
-    const QImage& img = impl_->image;
     if (!Contains(ImageRect(), x, y)) return kNoColour;
-    if (impl_->blank) return FromQRgb(impl_->blankColour);
-    return FromQRgb(reinterpret_cast<const QRgb*>(img.constScanLine(y))[x]);
+    return FromQRgb(impl_->At(x, y));
 }
 
 void Surface::Cls() {
-    // A surface with pixels keeps them and is filled in place: the readout box is cleared on
-    // every step of a flight, and making its pixels anew each time costs more than the fill.
-    if (impl_->blank && !impl_->hasPicture) {
-        impl_->blankColour = ToQRgb(backColor_);
-    } else {
-        QImage& img = impl_->Pixels();
-        FillPixels(img, WholeOf(img.size()), ToQRgb(backColor_));
-        if (impl_->hasPicture) CopyRows(impl_->picture, img);
-    }
+    impl_->Clear(ToQRgb(backColor_));
     currentX_ = 0;
     currentY_ = 0;
     ChangedWhole();
@@ -207,39 +177,37 @@ void Surface::Print(const std::string& text) {
     const QRgb colour = ToQRgb(foreColor_);
     const bool readout = IsReadoutText(text);
     PixelRect touched;
-    if (readout && PrintFromStamps(impl_->Pixels(), *impl_->glyphs, text, x, y, ToQRgb(backColor_),
-                                   colour, touched)) {
+    if (readout && PrintFromStamps(impl_->Pixels(), impl_->ReadoutGlyphs(), text, x, y,
+                                   ToQRgb(backColor_), colour, touched)) {
         Changed(touched);
     } else {
         const QString s = QString::fromStdString(text);
         {
             ExactPainter p(&impl_->Pixels());
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            p.setFont(impl_->font);
+            p.setFont(impl_->TextFont());
             p.setPen(QColor(colour));
-            p.drawText(x, y + impl_->fontAscent, s);
+            p.drawText(x, y + impl_->FontAscent(), s);
         }
-        const QRect box = QFontMetrics(impl_->font).boundingRect(s);
-        const int reach = impl_->fontHeight;
+        const QRect box = QFontMetrics(impl_->TextFont()).boundingRect(s);
+        const int reach = impl_->FontHeight();
         Changed(PixelRect{x + std::min(box.left(), 0) - reach, y - reach, x + box.right() + reach,
                           y + 2 * reach});
     }
     currentX_ = 0;
-    currentY_ += FromPixels(impl_->fontHeight);
+    currentY_ += FromPixels(impl_->FontHeight());
 }
 
 void Surface::SetPictureToImage() {
-    impl_->picture = impl_->Pixels().copy();
-    impl_->hasPicture = true;
+    impl_->KeepAsPicture();
 }
 
 void Surface::ClearPicture() {
-    impl_->picture = QImage();
-    impl_->hasPicture = false;
+    impl_->DropPicture();
 }
 
 bool Surface::HasPicture() const {
-    return impl_->hasPicture;
+    return impl_->HasPicture();
 }
 
 void Surface::Refresh() {

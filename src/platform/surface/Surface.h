@@ -109,7 +109,7 @@ public:
     // Text drawn by Print uses this font.
     void SetFont(const Font& font);
 
-    struct Impl;  // the toolkit's image; see SurfaceImpl.h
+    class Impl;  // the toolkit's image and its blank rule; see SurfaceImpl.h
 
     // The widget that shows this surface and holds the controls placed in it (platform only).
     virtual QWidget* HostWidget() const { return nullptr; }
