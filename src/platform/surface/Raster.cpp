@@ -3,7 +3,6 @@
 namespace platform {
 
 void FillPixels(QImage& image, const PixelRect& r, QRgb colour) {
-    // The toolkit's own fill writes a whole field six times as fast as a row at a time does.
     if (r == WholeOf(image.size())) {
         image.fill(colour);
         return;

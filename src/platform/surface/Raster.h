@@ -25,12 +25,14 @@ inline QRgb* RowOf(uchar* bits, qsizetype bytesPerLine, int y) {
 }
 
 // Writes one colour to the pixels left..right of a row, both included; none where right is
-// left - 1. Every fill of the surface ends here.
+// left - 1. The boxes, the clears, the straight lines and the stamps' runs all end here; only
+// the flood fill paints each pixel as it looks at it, which is faster than a second pass.
 inline void FillRow(QRgb* line, int left, int right, QRgb colour) {
     std::fill(line + left, line + right + 1, colour);
 }
 
-// Writes one colour to every pixel of `r`, which lies inside the image.
+// Writes one colour to every pixel of `r`, which lies inside the image; a whole image by the
+// toolkit's own fill, several times as fast.
 void FillPixels(QImage& image, const PixelRect& r, QRgb colour);
 
 // A new image of `size`, every pixel `colour`.

@@ -1,4 +1,12 @@
 #pragma once
+// platform/surface holds the drawing surfaces and everything that puts pixels in them: the
+// surface's image and the rule by which a plain one holds no pixels (SurfaceImpl), the row work
+// every drawing call ends in (Raster), the painter's set-up (Painter), the kept shapes of short
+// lines and small discs (Stamps), the readout's characters (Glyphs), the font choice (Fonts),
+// the flood fill (FloodFill), the copies between surfaces and to the screen (Blits) and the
+// conversions between plain pictures and the toolkit's images (Pictures). The game sees this
+// header and PixelRect.h, which hold no toolkit type; the rest is the platform's own.
+//
 // A drawing surface with a persistent 24-bit image: the playfield, the readout box, the sprite
 // boxes and the window itself.
 //
