@@ -12,7 +12,7 @@
 
 #include "assets/Icon.h"
 #include "platform/Colour.h"
-#include "platform/ShapedImage.h"
+#include "platform/surface/Pictures.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "assets/Palette.h"
 #include "assets/Sprites.h"
 #include "platform/Colour.h"
 
@@ -12,12 +13,7 @@ namespace assets {
 namespace {
 
 using platform::Colour;
-using platform::RGB;
-
-// The game's sky, behind the tank sprite: the icon leaves it out.
-constexpr Colour kSky = RGB(0, 255, 255);
-constexpr Colour kGround = RGB(0, 255, 0);
-constexpr Colour kRed = RGB(255, 0, 0);
+using namespace palette;
 
 // Where the tank sprite sits: on the hill's crest, its barrel raised to the upper right.
 constexpr int kTankLeft = 0;
@@ -58,20 +54,21 @@ platform::ShapedPicture BaseIcon() {
     platform::ShapedPicture icon;
     icon.picture.width = kIconBase;
     icon.picture.height = kIconBase;
-    icon.picture.pixels.assign(kIconBase * kIconBase, kSky);
+    icon.picture.pixels.assign(kIconBase * kIconBase, kSkyCyan);
     icon.opaque.assign(kIconBase * kIconBase, false);
-    Paint(icon, kHillRows, 'g', kGround);
+    Paint(icon, kHillRows, 'g', kGroundGreen);
     // The sprite as the game copies it onto the field, less its sky corners.
     const platform::Picture tank = TankRedPicture();
     for (int y = 0; y < tank.height; ++y) {
         for (int x = 0; x < tank.width; ++x) {
-            if (tank.At(x, y) == kSky) continue;
+            // The game's sky, behind the tank sprite: the icon leaves it out.
+            if (tank.At(x, y) == kSkyCyan) continue;
             const size_t at = static_cast<size_t>(kTankTop + y) * kIconBase + kTankLeft + x;
             icon.picture.pixels[at] = tank.At(x, y);
             icon.opaque[at] = true;
         }
     }
-    Paint(icon, kBarrelRows, 'r', kRed);
+    Paint(icon, kBarrelRows, 'r', kRedTank);
     return icon;
 }
 

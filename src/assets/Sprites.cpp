@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "assets/Palette.h"
 #include "platform/Colour.h"
 
 namespace assets {
@@ -13,6 +14,7 @@ namespace {
 
 using platform::Colour;
 using platform::RGB;
+using namespace palette;
 
 platform::Picture FromRows(std::initializer_list<const char*> rows,
                            const std::map<char, Colour>& colours) {
@@ -26,6 +28,7 @@ platform::Picture FromRows(std::initializer_list<const char*> rows,
     return pic;
 }
 
+// clang-format off
 // A dome on sky: '#' is the tank's colour.
 const std::initializer_list<const char*> kTankRows = {
     ".....######.....",
@@ -60,36 +63,43 @@ const std::initializer_list<const char*> kWreckRows = {
     "T..T..TTTT..TTTT",
     "TTTTTTTTTTTTTTTT",
 };
+// clang-format on
 
-constexpr Colour kSky = RGB(0, 255, 255);
-constexpr Colour kRed = RGB(255, 0, 0);
-constexpr Colour kBlue = RGB(0, 0, 255);
+// The flames' own orange, not the shell's.
 constexpr Colour kOrange = RGB(255, 128, 64);
 
 }  // namespace
 
-platform::Picture TankRedPicture() { return FromRows(kTankRows, {{'.', kSky}, {'#', kRed}}); }
-platform::Picture TankBluePicture() { return FromRows(kTankRows, {{'.', kSky}, {'#', kBlue}}); }
+platform::Picture TankRedPicture() {
+    return FromRows(kTankRows, {{'.', kSkyCyan}, {'#', kRedTank}});
+}
+platform::Picture TankBluePicture() {
+    return FromRows(kTankRows, {{'.', kSkyCyan}, {'#', kBlueTank}});
+}
 
 // The red explosion was painted with a slightly different sky and yellow; it keeps them.
 platform::Picture RDiePicture() {
     return FromRows(kExplosionRows, {{'.', RGB(0, 248, 255)},
-                                     {'R', kRed},
+                                     {'R', kRedTank},
                                      {'o', kOrange},
                                      {'Y', RGB(255, 248, 0)},
-                                     {'T', kRed}});
+                                     {'T', kRedTank}});
 }
 
 platform::Picture BDiePicture() {
-    return FromRows(kExplosionRows, {{'.', kSky},
-                                     {'R', kRed},
+    return FromRows(kExplosionRows, {{'.', kSkyCyan},
+                                     {'R', kRedTank},
                                      {'o', kOrange},
                                      {'Y', RGB(255, 255, 0)},
-                                     {'T', kBlue}});
+                                     {'T', kBlueTank}});
 }
 
-platform::Picture RDeadPicture() { return FromRows(kWreckRows, {{'.', kSky}, {'T', kRed}}); }
-platform::Picture BDeadPicture() { return FromRows(kWreckRows, {{'.', kSky}, {'T', kBlue}}); }
+platform::Picture RDeadPicture() {
+    return FromRows(kWreckRows, {{'.', kSkyCyan}, {'T', kRedTank}});
+}
+platform::Picture BDeadPicture() {
+    return FromRows(kWreckRows, {{'.', kSkyCyan}, {'T', kBlueTank}});
+}
 
 platform::MonoCursor InvisibleCursor() {
     platform::MonoCursor c;

@@ -2,9 +2,9 @@
 // The notch of open sky cut around a tank when its field is built. The tank erase keeps its
 // flood fill inside the same box: nothing in it but sky, the tanks and what touches them, so
 // the fill can never run into the ground.
-#include "platform/Surface.h"
 #include "platform/Units.h"
 #include "platform/controls/Control.h"
+#include "platform/surface/Surface.h"
 
 namespace battlefield {
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "assets/Palette.h"
 #include "platform/Colour.h"
 #include "platform/controls/Control.h"
 #include "platform/window/Form.h"
@@ -31,16 +32,8 @@ struct Velocity {
     double Y = 0;  // positive upwards
 };
 
-// The palette. Every drawing of the playfield uses these exact colours, and the shell finds the
-// ground and the tanks by reading them back.
-constexpr platform::Colour kSkyCyan = platform::RGB(0, 255, 255);
-constexpr platform::Colour kGroundGreen = platform::RGB(0, 255, 0);
-constexpr platform::Colour kRedTank = platform::RGB(255, 0, 0);
-constexpr platform::Colour kBlueTank = platform::RGB(0, 0, 255);
-constexpr platform::Colour kShellOrange = platform::RGB(255, 175, 0);
-constexpr platform::Colour kBevelGrey = platform::RGB(125, 125, 125);
-constexpr platform::Colour kWhite = platform::RGB(255, 255, 255);
-constexpr platform::Colour kBlack = platform::RGB(0, 0, 0);
+// The palette, by the same names here as everywhere the game draws.
+using namespace assets::palette;
 
 extern Flag GameOn;    // a game is in progress
 extern Flag Firing;    // a shell is in flight

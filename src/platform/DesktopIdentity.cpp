@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "platform/FirstFrame.h"
-#include "platform/ShapedImage.h"
+#include "platform/surface/Pictures.h"
 
 namespace platform {
 

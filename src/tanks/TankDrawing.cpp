@@ -1,5 +1,4 @@
 // The two tanks on the playfield: each a copy of its sprite with a barrel from its centre.
-#include <algorithm>
 #include <vector>
 
 #include "app/frmTank.h"
@@ -31,23 +30,16 @@ struct Crossing {
     int fromX, fromY, toX, toY;
 };
 
-bool Holds(const platform::PixelRect& r, int x, int y) {
-    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
-}
-
 std::vector<Crossing> CrossingsInto(const platform::Surface& field, platform::PixelRect from,
                                     const platform::PixelRect& into) {
-    from.left = std::max(from.left, 0);
-    from.top = std::max(from.top, 0);
-    from.right = std::min(from.right, field.ImageWidth() - 1);
-    from.bottom = std::min(from.bottom, field.ImageHeight() - 1);
+    from = platform::Intersect(from, field.ImageRect());
     std::vector<Crossing> found;
     if (into.right < from.left - 1 || into.left > from.right + 1 || into.bottom < from.top - 1 ||
         into.top > from.bottom + 1) {
         return found;  // the notches are apart: nothing can cross
     }
     auto look = [&](int fx, int fy, int tx, int ty) {
-        if (!Holds(into, tx, ty) || Holds(from, tx, ty)) return;
+        if (!platform::Contains(into, tx, ty) || platform::Contains(from, tx, ty)) return;
         if (field.PixelAt(fx, fy) == kSkyCyan) return;
         const platform::Colour beyond = field.PixelAt(tx, ty);
         if (beyond == kSkyCyan || beyond == platform::kNoColour) return;

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "assets/Palette.h"
 #include "assets/Sprites.h"
 #include "support/GameFixture.h"
 
 using namespace platform;
+using namespace assets::palette;
 using testing_support::GameFixture;
 
 namespace {
@@ -65,7 +67,7 @@ void ExpectHolderShows(const PictureBox& box, const Sprite& s) {
 }
 
 TEST_F(SpritesTest, EveryHolderShowsItsPictureExactly) {
-    const Colour sky = RGB(0, 255, 255), red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
+    const Colour sky = kSkyCyan, red = kRedTank, blue = kBlueTank;
     const Colour orange = RGB(255, 128, 64);
     // The red explosion has its own, slightly different, sky and yellow.
     const Sprite sprites[] = {

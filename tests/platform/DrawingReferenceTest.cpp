@@ -14,18 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/SurfaceImpl.h"
+#include "assets/Palette.h"
 #include "platform/controls/Controls.h"
+#include "platform/surface/Fonts.h"
+#include "platform/surface/Pictures.h"
+#include "platform/surface/SurfaceImpl.h"
 #include "platform/window/Form.h"
 
 using namespace platform;
+using namespace assets::palette;
 
 namespace {
-
-constexpr Colour kSky = RGB(0, 255, 255);
-constexpr Colour kGreen = RGB(0, 255, 0);
-constexpr Colour kRed = RGB(255, 0, 0);
-constexpr Colour kOrange = RGB(255, 175, 0);
 
 // Where two pictures part, or empty.
 std::string FirstDifference(const Picture& a, const Picture& b) {
@@ -59,7 +58,7 @@ class DrawingReferenceTest : public ::testing::Test {
 protected:
     static PictureBoxStyle Style() {
         PictureBoxStyle s;
-        s.backColor = kSky;
+        s.backColor = kSkyCyan;
         return s;
     }
     Form form;
@@ -99,10 +98,10 @@ Picture ReferenceFill(Picture p, int x, int y, Colour border, Colour fill, Pixel
 
 TEST_F(DrawingReferenceTest, FloodFillPaintsWhatABreadthFirstFillPaints) {
     std::mt19937 rng(12345);
-    const Colour palette[] = {kSky, kGreen, kRed};
+    const Colour palette[] = {kSkyCyan, kGroundGreen, kRedTank};
     for (int trial = 0; trial < 400; ++trial) {
         // Random specks, blobs and walls; the denser fields cut the region into pockets.
-        Picture start{40, 30, std::vector<Colour>(40 * 30, kSky)};
+        Picture start{40, 30, std::vector<Colour>(40 * 30, kSkyCyan)};
         const int density = 10 + trial % 50;
         for (Colour& c : start.pixels)
             if (static_cast<int>(rng() % 100) < density) c = palette[rng() % 3];
@@ -146,7 +145,7 @@ TEST_F(DrawingReferenceTest, DiscsArePixelForPixelThePaintersAtEveryPlace) {
         {"a sub-pixel ring", 10.0 / 15, 2, false},
         {"no radius", 0, 2, true},
     };
-    field.SetFillColor(kOrange);
+    field.SetFillColor(kShellOrange);
     for (const Disc& d : discs) {
         SCOPED_TRACE(d.what);
         field.SetDrawWidth(d.width);
@@ -155,13 +154,14 @@ TEST_F(DrawingReferenceTest, DiscsArePixelForPixelThePaintersAtEveryPlace) {
         for (int cy = -reach; cy < 30 + reach; ++cy) {
             for (int cx = -reach; cx < 40 + reach; ++cx) {
                 field.Cls();
-                field.Circle(cx, cy, d.radius, kRed);
+                field.Circle(cx, cy, d.radius, kRedTank);
                 QImage expected(40, 30, QImage::Format_RGB32);
-                expected.fill(ToQRgb(kSky));
+                expected.fill(ToQRgb(kSkyCyan));
                 {
                     Reference r(expected);
-                    r.p.setPen(Reference::Pen(kRed, d.width));
-                    r.p.setBrush(d.filled ? QBrush(QColor(ToQRgb(kOrange))) : QBrush(Qt::NoBrush));
+                    r.p.setPen(Reference::Pen(kRedTank, d.width));
+                    r.p.setBrush(d.filled ? QBrush(QColor(ToQRgb(kShellOrange)))
+                                          : QBrush(Qt::NoBrush));
                     r.p.drawEllipse(QPointF(cx, cy), d.radius, d.radius);
                 }
                 ASSERT_EQ(FirstDifference(field.Snapshot(), ToPicture(expected)), "")
@@ -180,12 +180,12 @@ TEST_F(DrawingReferenceTest, ShortLinesArePixelForPixelThePaintersInEveryDirecti
             for (int dy = -14; dy <= 14; ++dy) {
                 for (int dx = -14; dx <= 14; ++dx) {
                     field.Cls();
-                    field.Line(sx, sy, sx + dx, sy + dy, kRed);
+                    field.Line(sx, sy, sx + dx, sy + dy, kRedTank);
                     QImage expected(40, 30, QImage::Format_RGB32);
-                    expected.fill(ToQRgb(kSky));
+                    expected.fill(ToQRgb(kSkyCyan));
                     {
                         Reference r(expected);
-                        r.p.setPen(Reference::Pen(kRed, width));
+                        r.p.setPen(Reference::Pen(kRedTank, width));
                         if (dx == 0 && dy == 0) {
                             r.p.drawPoint(sx, sy);
                         } else {
@@ -222,12 +222,12 @@ TEST_F(DrawingReferenceTest, LongStraightLinesArePixelForPixelThePainters) {
                 };
                 for (const Case& c : cases) {
                     wide.Cls();
-                    wide.Line(c.x1, c.y1, c.x2, c.y2, kRed);
+                    wide.Line(c.x1, c.y1, c.x2, c.y2, kRedTank);
                     QImage expected(w, h, QImage::Format_RGB32);
-                    expected.fill(ToQRgb(kSky));
+                    expected.fill(ToQRgb(kSkyCyan));
                     {
                         Reference r(expected);
-                        r.p.setPen(Reference::Pen(kRed, width));
+                        r.p.setPen(Reference::Pen(kRedTank, width));
                         r.p.drawLine(c.x1, c.y1, c.x2, c.y2);
                     }
                     ASSERT_EQ(FirstDifference(wide.Snapshot(), ToPicture(expected)), "")
@@ -317,8 +317,8 @@ std::string Uncovered(const Picture& before, const Picture& after,
 TEST(ReportedRectangles, HoldEveryPixelTheDrawingCallChanged) {
     Recording s(60, 40);
     Recording sprite(7, 5);
-    sprite.SetBackColor(kRed);
-    s.SetBackColor(kSky);
+    sprite.SetBackColor(kRedTank);
+    s.SetBackColor(kSkyCyan);
     s.SetFillStyle(FillStyle::Solid);
     std::mt19937 rng(99);
     auto coord = [&](int range) { return static_cast<double>(rng() % (range + 20)) - 10; };
@@ -327,10 +327,10 @@ TEST(ReportedRectangles, HoldEveryPixelTheDrawingCallChanged) {
         std::function<void()> draw;
     };
     const Call calls[] = {
-        {"line", [&] { s.Line(coord(60), coord(40), coord(60), coord(40), kRed); }},
+        {"line", [&] { s.Line(coord(60), coord(40), coord(60), coord(40), kRedTank); }},
         {"row or column longer than a stamp",
          [&] {
-             const Colour c = rng() % 2 ? kRed : kGreen;
+             const Colour c = rng() % 2 ? kRedTank : kGroundGreen;
              if (rng() % 2) {
                  const double x = rng() % 20, y = rng() % 40;
                  s.Line(x + 39, y, x, y, c);
@@ -343,20 +343,20 @@ TEST(ReportedRectangles, HoldEveryPixelTheDrawingCallChanged) {
          [&] {
              s.SetDrawWidth(1 + rng() % 4);
              const double x = coord(60), y = coord(40);
-             s.Line(x, y, x + coord(10), y + coord(10), kGreen);
+             s.Line(x, y, x + coord(10), y + coord(10), kGroundGreen);
              s.SetDrawWidth(1);
          }},
         {"disc",
          [&] {
              s.SetDrawWidth(1 + rng() % 3);
-             s.SetFillColor(kOrange);
-             s.Circle(coord(60), coord(40), (rng() % 400) / 10.0, kRed);
+             s.SetFillColor(kShellOrange);
+             s.Circle(coord(60), coord(40), (rng() % 400) / 10.0, kRedTank);
          }},
-        {"box", [&] { s.FilledBox(coord(60), coord(40), coord(60), coord(40), kOrange); }},
+        {"box", [&] { s.FilledBox(coord(60), coord(40), coord(60), coord(40), kShellOrange); }},
         {"fill",
          [&] {
-             s.SetFillColor(rng() % 2 ? kGreen : kSky);
-             s.FloodFill(static_cast<int>(coord(60)), static_cast<int>(coord(40)), kRed);
+             s.SetFillColor(rng() % 2 ? kGroundGreen : kSkyCyan);
+             s.FloodFill(static_cast<int>(coord(60)), static_cast<int>(coord(40)), kRedTank);
          }},
         {"sprite copy",
          [&] {
@@ -412,18 +412,18 @@ TEST_F(DrawingReferenceTest, ScreenShowsTheImageAfterEveryRepaint) {
             const double x = rng() % 300, y = rng() % 200;
             switch (rng() % 4) {
                 case 0:
-                    big.SetFillColor(kOrange);
-                    big.Circle(x, y, 0.5 + rng() % 5, kOrange);
+                    big.SetFillColor(kShellOrange);
+                    big.Circle(x, y, 0.5 + rng() % 5, kShellOrange);
                     break;
                 case 1:
-                    big.Line(x, y, x + rng() % 20, y + rng() % 20, kRed);
+                    big.Line(x, y, x + rng() % 20, y + rng() % 20, kRedTank);
                     break;
                 case 2:
-                    big.FilledBox(x, y, x + rng() % 30, y + rng() % 30, kGreen);
+                    big.FilledBox(x, y, x + rng() % 30, y + rng() % 30, kGroundGreen);
                     break;
                 default:
-                    big.SetFillColor(kSky);
-                    big.FloodFill(static_cast<int>(x), static_cast<int>(y), kSky);
+                    big.SetFillColor(kSkyCyan);
+                    big.FloodFill(static_cast<int>(x), static_cast<int>(y), kSkyCyan);
             }
         }
         if (batch % 2) {
@@ -452,7 +452,7 @@ std::vector<std::string> Letters(const Picture& pic) {
         std::string row;
         for (int x = 0; x < pic.width; ++x) {
             const Colour c = pic.At(x, y);
-            row += c == kSky ? 'S' : c == kRed ? 'R' : c == kGreen ? 'G' : '.';
+            row += c == kSkyCyan ? 'S' : c == kRedTank ? 'R' : c == kGroundGreen ? 'G' : '.';
         }
         rows.push_back(row);
     }
@@ -469,8 +469,8 @@ TEST(ClearedSurface, ReadsGrowsCopiesAndDrawsAsItsColour) {
         {"read back after a clear",
          [] {
              Growing s(3, 2);
-             s.SetBackColor(kSky);
-             EXPECT_EQ(s.PixelAt(2, 1), kSky);
+             s.SetBackColor(kSkyCyan);
+             EXPECT_EQ(s.PixelAt(2, 1), kSkyCyan);
              EXPECT_EQ(s.PixelAt(3, 1), kNoColour);
              return s.Snapshot();
          },
@@ -478,7 +478,7 @@ TEST(ClearedSurface, ReadsGrowsCopiesAndDrawsAsItsColour) {
         {"grown in its own colour",
          [] {
              Growing s(2, 2);
-             s.SetBackColor(kSky);
+             s.SetBackColor(kSkyCyan);
              s.Grow(3, 3);
              return s.Snapshot();
          },
@@ -486,8 +486,8 @@ TEST(ClearedSurface, ReadsGrowsCopiesAndDrawsAsItsColour) {
         {"filled with another colour, then grown: the new part is the back colour",
          [] {
              Growing s(2, 2);
-             s.SetBackColor(kSky);
-             s.Fill(kRed);
+             s.SetBackColor(kSkyCyan);
+             s.Fill(kRedTank);
              s.Grow(3, 3);
              return s.Snapshot();
          },
@@ -495,16 +495,16 @@ TEST(ClearedSurface, ReadsGrowsCopiesAndDrawsAsItsColour) {
         {"a line drawn after a clear",
          [] {
              Growing s(4, 3);
-             s.SetBackColor(kSky);
-             s.Line(s.FromPixels(1), s.FromPixels(1), s.FromPixels(2), s.FromPixels(1), kRed);
+             s.SetBackColor(kSkyCyan);
+             s.Line(s.FromPixels(1), s.FromPixels(1), s.FromPixels(2), s.FromPixels(1), kRedTank);
              return s.Snapshot();
          },
          {"SSSS", "SRRS", "SSSS"}},
         {"copied from a cleared surface",
          [] {
              Growing s(4, 2), from(2, 2);
-             s.SetBackColor(kSky);
-             from.SetBackColor(kGreen);
+             s.SetBackColor(kSkyCyan);
+             from.SetBackColor(kGroundGreen);
              s.BitBlt(1, 0, 2, 2, from, 0, 0);
              return s.Snapshot();
          },
@@ -512,8 +512,8 @@ TEST(ClearedSurface, ReadsGrowsCopiesAndDrawsAsItsColour) {
         {"cleared again after drawing",
          [] {
              Growing s(3, 1);
-             s.SetBackColor(kSky);
-             s.FilledBox(0, 0, s.FromPixels(2), 0, kRed);
+             s.SetBackColor(kSkyCyan);
+             s.FilledBox(0, 0, s.FromPixels(2), 0, kRedTank);
              s.Cls();
              return s.Snapshot();
          },

@@ -2,17 +2,14 @@
 // and the two scales.
 #include <gtest/gtest.h>
 
+#include "assets/Palette.h"
 #include "platform/controls/Controls.h"
 #include "platform/window/Form.h"
 
 using namespace platform;
+using namespace assets::palette;
 
 namespace {
-
-constexpr Colour kSky = RGB(0, 255, 255);
-constexpr Colour kGreen = RGB(0, 255, 0);
-constexpr Colour kRed = RGB(255, 0, 0);
-constexpr Colour kBlack = RGB(0, 0, 0);
 
 class SurfaceTest : public ::testing::Test {
 protected:
@@ -22,7 +19,7 @@ protected:
 
     static PictureBoxStyle Style() {
         PictureBoxStyle s;
-        s.backColor = kSky;
+        s.backColor = kSkyCyan;
         return s;
     }
     int Count(Colour c) const {
@@ -45,70 +42,70 @@ TEST_F(SurfaceTest, PointReturnsExactColoursAndNoColourOutside) {
     for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {783, 0}, {0, 465}, {-5000, 100000}}) {
         EXPECT_EQ(field.Point(x, y), kNoColour) << x << "," << y;
     }
-    EXPECT_NE(kNoColour, kSky);
+    EXPECT_NE(kNoColour, kSkyCyan);
     EXPECT_NE(kNoColour, RGB(255, 255, 255));
 }
 
 TEST_F(SurfaceTest, OnePixelLineCoversBothEndsAndNothingElse) {
     field.SetDrawWidth(1);
-    field.Line(5, 7, 20, 7, kRed);
-    for (int x = 5; x <= 20; ++x) EXPECT_EQ(field.PixelAt(x, 7), kRed) << x;
-    EXPECT_EQ(field.PixelAt(4, 7), kSky);
-    EXPECT_EQ(field.PixelAt(21, 7), kSky);
-    EXPECT_EQ(Count(kRed), 16);
+    field.Line(5, 7, 20, 7, kRedTank);
+    for (int x = 5; x <= 20; ++x) EXPECT_EQ(field.PixelAt(x, 7), kRedTank) << x;
+    EXPECT_EQ(field.PixelAt(4, 7), kSkyCyan);
+    EXPECT_EQ(field.PixelAt(21, 7), kSkyCyan);
+    EXPECT_EQ(Count(kRedTank), 16);
     EXPECT_DOUBLE_EQ(field.CurrentX(), 20);
     EXPECT_DOUBLE_EQ(field.CurrentY(), 7);
-    field.LineTo(20, 9, kGreen);  // from the current point
-    EXPECT_EQ(field.PixelAt(20, 8), kGreen);
-    EXPECT_EQ(field.PixelAt(20, 9), kGreen);
+    field.LineTo(20, 9, kGroundGreen);  // from the current point
+    EXPECT_EQ(field.PixelAt(20, 8), kGroundGreen);
+    EXPECT_EQ(field.PixelAt(20, 9), kGroundGreen);
 }
 
 TEST_F(SurfaceTest, FilledBoxCoversBothCornersInAnyOrder) {
-    field.FilledBox(30, 20, 10, 5, kRed);
-    EXPECT_EQ(Count(kRed), 21 * 16);
-    EXPECT_EQ(field.PixelAt(10, 5), kRed);
-    EXPECT_EQ(field.PixelAt(30, 20), kRed);
-    EXPECT_EQ(field.PixelAt(31, 20), kSky);
-    EXPECT_EQ(field.PixelAt(30, 21), kSky);
+    field.FilledBox(30, 20, 10, 5, kRedTank);
+    EXPECT_EQ(Count(kRedTank), 21 * 16);
+    EXPECT_EQ(field.PixelAt(10, 5), kRedTank);
+    EXPECT_EQ(field.PixelAt(30, 20), kRedTank);
+    EXPECT_EQ(field.PixelAt(31, 20), kSkyCyan);
+    EXPECT_EQ(field.PixelAt(30, 21), kSkyCyan);
     // Clipped at the edges.
-    field.FilledBox(-10, -300, 2, 3, kGreen);
-    EXPECT_EQ(Count(kGreen), 3 * 4);
+    field.FilledBox(-10, -300, 2, 3, kGroundGreen);
+    EXPECT_EQ(Count(kGroundGreen), 3 * 4);
 }
 
 TEST_F(SurfaceTest, CircleHasOutlineColourAndFillInside) {
     field.SetDrawWidth(2);
     field.SetFillStyle(FillStyle::Solid);
-    field.SetFillColor(kGreen);
-    field.Circle(100, 100, 10, kRed);
-    EXPECT_EQ(field.PixelAt(100, 100), kGreen);
-    EXPECT_EQ(field.PixelAt(110, 100), kRed);
-    EXPECT_EQ(field.PixelAt(100, 90), kRed);
-    EXPECT_EQ(field.PixelAt(113, 100), kSky);
+    field.SetFillColor(kGroundGreen);
+    field.Circle(100, 100, 10, kRedTank);
+    EXPECT_EQ(field.PixelAt(100, 100), kGroundGreen);
+    EXPECT_EQ(field.PixelAt(110, 100), kRedTank);
+    EXPECT_EQ(field.PixelAt(100, 90), kRedTank);
+    EXPECT_EQ(field.PixelAt(113, 100), kSkyCyan);
     // Nothing but the three colours: no smoothing.
-    EXPECT_EQ(Count(kSky) + Count(kGreen) + Count(kRed), 783 * 465);
+    EXPECT_EQ(Count(kSkyCyan) + Count(kGroundGreen) + Count(kRedTank), 783 * 465);
 }
 
 TEST_F(SurfaceTest, TinyCircleStillMarksItsPixel) {
     field.SetDrawWidth(2);
     field.SetFillStyle(FillStyle::Solid);
-    field.SetFillColor(kRed);
+    field.SetFillColor(kRedTank);
     field.SetScaleMode(Scale::Twips);
-    field.Circle(150 * 15, 50 * 15, 8, kRed);  // half a pixel across, widened by the pen
-    EXPECT_EQ(field.Point(150 * 15, 50 * 15), kRed);
-    EXPECT_GT(Count(kRed), 0);
-    EXPECT_LE(Count(kRed), 16);
+    field.Circle(150 * 15, 50 * 15, 8, kRedTank);  // half a pixel across, widened by the pen
+    EXPECT_EQ(field.Point(150 * 15, 50 * 15), kRedTank);
+    EXPECT_GT(Count(kRedTank), 0);
+    EXPECT_LE(Count(kRedTank), 16);
 }
 
 TEST_F(SurfaceTest, TwipsScaleDividesByFifteen) {
     field.SetDrawWidth(1);
     field.SetScaleMode(Scale::Twips);
-    field.Line(150, 300, 150, 300, kRed);
-    EXPECT_EQ(field.PixelAt(10, 20), kRed);
-    EXPECT_EQ(field.Point(150, 300), kRed);
-    EXPECT_EQ(field.Point(157, 307), kRed);    // 10.47, 20.47 go to the nearest pixel, 10, 20
-    EXPECT_EQ(field.Point(142.5, 307), kRed);  // 9.5 goes to the even neighbour, 10
+    field.Line(150, 300, 150, 300, kRedTank);
+    EXPECT_EQ(field.PixelAt(10, 20), kRedTank);
+    EXPECT_EQ(field.Point(150, 300), kRedTank);
+    EXPECT_EQ(field.Point(157, 307), kRedTank);    // 10.47, 20.47 go to the nearest pixel, 10, 20
+    EXPECT_EQ(field.Point(142.5, 307), kRedTank);  // 9.5 goes to the even neighbour, 10
     field.SetScaleMode(Scale::Pixels);
-    EXPECT_EQ(field.Point(10, 20), kRed);
+    EXPECT_EQ(field.Point(10, 20), kRedTank);
 }
 
 TEST_F(SurfaceTest, ControlPlaceReadsInTheContainersScale) {
@@ -127,19 +124,19 @@ TEST_F(SurfaceTest, ControlPlaceReadsInTheContainersScale) {
 }
 
 TEST_F(SurfaceTest, ClsBringsBackThePictureOrTheBackColour) {
-    field.FilledBox(0, 0, 99, 99, kGreen);
+    field.FilledBox(0, 0, 99, 99, kGroundGreen);
     field.SetPictureToImage();
-    field.FilledBox(200, 200, 210, 210, kRed);
+    field.FilledBox(200, 200, 210, 210, kRedTank);
     field.SetCurrentX(50);
     field.Cls();
-    EXPECT_EQ(field.PixelAt(205, 205), kSky);
-    EXPECT_EQ(field.PixelAt(50, 50), kGreen);
+    EXPECT_EQ(field.PixelAt(205, 205), kSkyCyan);
+    EXPECT_EQ(field.PixelAt(50, 50), kGroundGreen);
     EXPECT_DOUBLE_EQ(field.CurrentX(), 0);
 
     field.ClearPicture();
     field.SetBackColor(kBlack);  // with no picture the whole surface takes the colour
     EXPECT_EQ(Count(kBlack), 783 * 465);
-    field.FilledBox(1, 1, 2, 2, kRed);
+    field.FilledBox(1, 1, 2, 2, kRedTank);
     field.Cls();
     EXPECT_EQ(Count(kBlack), 783 * 465);
 }
@@ -148,95 +145,95 @@ TEST_F(SurfaceTest, ClsBringsBackThePictureOrTheBackColour) {
 
 TEST_F(SurfaceTest, FloodFillStopsAtTheBorderColour) {
     field.SetFillStyle(FillStyle::Solid);
-    field.SetFillColor(kRed);
+    field.SetFillColor(kRedTank);
     field.SetDrawWidth(1);
     // A green ring around (50, 50) with black and sky inside: both are filled.
     field.FilledBox(45, 45, 55, 48, kBlack);
     for (auto [x1, y1, x2, y2] :
          {std::tuple{40, 40, 60, 40}, {60, 40, 60, 60}, {60, 60, 40, 60}, {40, 60, 40, 40}}) {
-        field.Line(x1, y1, x2, y2, kGreen);
+        field.Line(x1, y1, x2, y2, kGroundGreen);
     }
-    field.FloodFill(50, 50, kGreen);
-    EXPECT_EQ(Count(kRed), 19 * 19);
-    EXPECT_EQ(field.PixelAt(41, 41), kRed);
-    EXPECT_EQ(field.PixelAt(50, 46), kRed);
-    EXPECT_EQ(field.PixelAt(40, 50), kGreen);
-    EXPECT_EQ(field.PixelAt(61, 50), kSky);
+    field.FloodFill(50, 50, kGroundGreen);
+    EXPECT_EQ(Count(kRedTank), 19 * 19);
+    EXPECT_EQ(field.PixelAt(41, 41), kRedTank);
+    EXPECT_EQ(field.PixelAt(50, 46), kRedTank);
+    EXPECT_EQ(field.PixelAt(40, 50), kGroundGreen);
+    EXPECT_EQ(field.PixelAt(61, 50), kSkyCyan);
 }
 
 TEST_F(SurfaceTest, FloodFillIsFourConnected) {
     field.SetFillStyle(FillStyle::Solid);
-    field.SetFillColor(kRed);
+    field.SetFillColor(kRedTank);
     field.SetDrawWidth(1);
     // A diagonal wall: pixels that touch only at corners let no 4-connected fill through.
     field.FilledBox(0, 0, 30, 30, kBlack);
-    for (int i = 0; i <= 30; ++i) field.Line(i, 30 - i, i, 30 - i, kGreen);
-    field.FloodFill(0, 0, kGreen);
-    EXPECT_EQ(field.PixelAt(0, 0), kRed);
-    EXPECT_EQ(field.PixelAt(14, 15), kRed);
+    for (int i = 0; i <= 30; ++i) field.Line(i, 30 - i, i, 30 - i, kGroundGreen);
+    field.FloodFill(0, 0, kGroundGreen);
+    EXPECT_EQ(field.PixelAt(0, 0), kRedTank);
+    EXPECT_EQ(field.PixelAt(14, 15), kRedTank);
     EXPECT_EQ(field.PixelAt(16, 15), kBlack);
     EXPECT_EQ(field.PixelAt(30, 30), kBlack);
-    EXPECT_EQ(Count(kRed), 30 * 31 / 2);
+    EXPECT_EQ(Count(kRedTank), 30 * 31 / 2);
 }
 
 TEST_F(SurfaceTest, FloodFillPaintsNothingFromABorderPixelOrOutside) {
     field.SetFillStyle(FillStyle::Solid);
-    field.SetFillColor(kRed);
-    field.FloodFill(10, 10, kSky);
-    field.FloodFill(-1, 10, kGreen);
-    field.FloodFill(10, 465, kGreen);
-    EXPECT_EQ(Count(kRed), 0);
+    field.SetFillColor(kRedTank);
+    field.FloodFill(10, 10, kSkyCyan);
+    field.FloodFill(-1, 10, kGroundGreen);
+    field.FloodFill(10, 465, kGroundGreen);
+    EXPECT_EQ(Count(kRedTank), 0);
 }
 
 TEST_F(SurfaceTest, FloodFillOfTheWholeFieldIsClippedAtTheEdges) {
     field.SetFillStyle(FillStyle::Solid);
-    field.SetFillColor(kGreen);
-    field.FloodFill(1, 464, kGreen);
-    EXPECT_EQ(Count(kGreen), 783 * 465);
+    field.SetFillColor(kGroundGreen);
+    field.FloodFill(1, 464, kGroundGreen);
+    EXPECT_EQ(Count(kGroundGreen), 783 * 465);
 }
 
 TEST_F(SurfaceTest, FloodFillWithTheRegionsOwnColourEnds) {
     field.SetFillStyle(FillStyle::Solid);
-    field.SetFillColor(kSky);
-    field.FloodFill(400, 200, kGreen);
-    EXPECT_EQ(Count(kSky), 783 * 465);
+    field.SetFillColor(kSkyCyan);
+    field.FloodFill(400, 200, kGroundGreen);
+    EXPECT_EQ(Count(kSkyCyan), 783 * 465);
 }
 
 TEST_F(SurfaceTest, FloodFillThroughAMazeNeedsNoDeepRecursion) {
     // A serpentine of one-pixel corridors across the whole field: hundreds of thousands of
     // pixels reached through many turns.
     field.SetFillStyle(FillStyle::Solid);
-    field.SetFillColor(kRed);
+    field.SetFillColor(kRedTank);
     field.SetDrawWidth(1);
     for (int y = 1; y < 465; y += 2) {
-        field.Line(0, y, 782, y, kGreen);
+        field.Line(0, y, 782, y, kGroundGreen);
         const int gap = (y / 2) % 2 == 0 ? 782 : 0;
-        field.Line(gap, y, gap, y, kSky);
+        field.Line(gap, y, gap, y, kSkyCyan);
     }
-    field.FloodFill(0, 0, kGreen);
-    EXPECT_EQ(field.PixelAt(400, 464), kRed);
-    EXPECT_EQ(Count(kSky), 0);
+    field.FloodFill(0, 0, kGroundGreen);
+    EXPECT_EQ(field.PixelAt(400, 464), kRedTank);
+    EXPECT_EQ(Count(kSkyCyan), 0);
 }
 
 TEST_F(SurfaceTest, BoundedFloodFillNeverLeavesItsBox) {
     field.SetFillStyle(FillStyle::Solid);
-    field.SetFillColor(kRed);
-    field.FloodFill(100, 100, kGreen, PixelRect{90, 95, 110, 105});
-    EXPECT_EQ(Count(kRed), 21 * 11);
-    EXPECT_EQ(field.PixelAt(89, 100), kSky);
-    EXPECT_EQ(field.PixelAt(110, 105), kRed);
+    field.SetFillColor(kRedTank);
+    field.FloodFill(100, 100, kGroundGreen, PixelRect{90, 95, 110, 105});
+    EXPECT_EQ(Count(kRedTank), 21 * 11);
+    EXPECT_EQ(field.PixelAt(89, 100), kSkyCyan);
+    EXPECT_EQ(field.PixelAt(110, 105), kRedTank);
     // A box reaching past the image is cut at its edges; a seed outside the box paints nothing.
-    field.FloodFill(0, 0, kGreen, PixelRect{-50, -50, 4, 4});
-    EXPECT_EQ(Count(kRed), 21 * 11 + 25);
-    field.FloodFill(200, 200, kGreen, PixelRect{0, 0, 10, 10});
-    EXPECT_EQ(Count(kRed), 21 * 11 + 25);
+    field.FloodFill(0, 0, kGroundGreen, PixelRect{-50, -50, 4, 4});
+    EXPECT_EQ(Count(kRedTank), 21 * 11 + 25);
+    field.FloodFill(200, 200, kGroundGreen, PixelRect{0, 0, 10, 10});
+    EXPECT_EQ(Count(kRedTank), 21 * 11 + 25);
 }
 
 TEST_F(SurfaceTest, FloodFillWithTransparentFillPaintsNothing) {
     field.SetFillStyle(FillStyle::Transparent);
-    field.SetFillColor(kRed);
-    field.FloodFill(10, 10, kGreen);
-    EXPECT_EQ(Count(kRed), 0);
+    field.SetFillColor(kRedTank);
+    field.FloodFill(10, 10, kGroundGreen);
+    EXPECT_EQ(Count(kRedTank), 0);
 }
 
 // ---- Sprite copy ----------------------------------------------------------------------------
@@ -261,9 +258,9 @@ TEST_F(SurfaceTest, BitBltCopiesEveryPixelExactly) {
     for (int y = 0; y < 6; ++y) {
         for (int x = 0; x < 16; ++x) EXPECT_EQ(field.PixelAt(100 + x, 50 + y), pic.At(x, y));
     }
-    EXPECT_EQ(field.PixelAt(99, 50), kSky);
-    EXPECT_EQ(field.PixelAt(116, 50), kSky);
-    EXPECT_EQ(field.PixelAt(100, 56), kSky);
+    EXPECT_EQ(field.PixelAt(99, 50), kSkyCyan);
+    EXPECT_EQ(field.PixelAt(116, 50), kSkyCyan);
+    EXPECT_EQ(field.PixelAt(100, 56), kSkyCyan);
 }
 
 TEST_F(SurfaceTest, BitBltIsClippedAtEveryEdge) {
@@ -275,7 +272,7 @@ TEST_F(SurfaceTest, BitBltIsClippedAtEveryEdge) {
     };
     for (Case c : {Case{-10, 0, 6 * 6}, Case{0, -4, 16 * 2}, Case{775, 462, 8 * 3}, Case{783, 0, 0},
                    Case{-16, -6, 0}}) {
-        field.SetBackColor(kSky);
+        field.SetBackColor(kSkyCyan);
         field.BitBlt(c.x, c.y, 16, 6, sprite, 0, 0);
         int copied = 0;
         for (int y = 0; y < 6; ++y) {
@@ -287,7 +284,7 @@ TEST_F(SurfaceTest, BitBltIsClippedAtEveryEdge) {
             }
         }
         EXPECT_EQ(copied, c.visible) << c.x << "," << c.y;
-        EXPECT_EQ(783 * 465 - Count(kSky), copied) << "nothing else changed";
+        EXPECT_EQ(783 * 465 - Count(kSkyCyan), copied) << "nothing else changed";
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-#include "platform/SurfaceImpl.h"
+#include "platform/surface/SurfaceImpl.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/Surface.h"
+#include "platform/surface/Surface.h"
 #include "platform/controls/Control.h"
 
 namespace platform {

@@ -3,7 +3,7 @@
 // place. The place is kept in twips and read or written in the container's current scale.
 #include <string>
 
-#include "platform/Surface.h"
+#include "platform/surface/Surface.h"
 
 class QWidget;
 

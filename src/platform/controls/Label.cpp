@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "platform/RepaintGrid.h"
-#include "platform/SurfaceImpl.h"
+#include "platform/surface/SurfaceImpl.h"
 #include "platform/controls/SystemColours.h"
 
 namespace platform {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/Colour.h"
-#include "platform/Surface.h"
+#include "platform/surface/Surface.h"
 #include "platform/controls/Control.h"
 
 namespace platform {

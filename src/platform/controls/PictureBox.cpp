@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/RepaintGrid.h"
-#include "platform/SurfaceImpl.h"
+#include "platform/surface/SurfaceImpl.h"
 #include "platform/controls/VirtualKeys.h"
 
 namespace platform {
@@ -81,11 +81,7 @@ protected:
             for (const QRect& r : region) {
                 const QRect part = r & shown;
                 if (part.isEmpty()) continue;
-                if (surface->blank) {
-                    p.fillRect(part, QColor(surface->blankColour));
-                } else {
-                    DrawInBands(p, part.topLeft(), surface->image, part.translated(-b, -b));
-                }
+                surface->PaintOnto(p, part.topLeft(), part.translated(-b, -b));
             }
         }
         pending.clear();

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/Picture.h"
-#include "platform/Surface.h"
+#include "platform/surface/Surface.h"
 #include "platform/controls/Control.h"
 
 namespace platform {

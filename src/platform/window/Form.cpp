@@ -18,10 +18,10 @@
 
 #include "platform/Display.h"
 #include "platform/RepaintGrid.h"
-#include "platform/SurfaceImpl.h"
 #include "platform/controls/Control.h"
 #include "platform/controls/SystemColours.h"
 #include "platform/x11/NativeWindow.h"
+#include "platform/surface/SurfaceImpl.h"
 
 namespace platform {
 
@@ -104,12 +104,11 @@ Form::Form() : win_(std::make_unique<Impl>()) {
         // Only the asked-for part reaches the screen; beyond the laid-out area, where the
         // window surface ends, the window is its background colour.
         QPainter p(win_->client);
-        const QImage& image = impl().Pixels();
-        const QRect drawn(0, 0, image.width(), image.height());
+        const QRect drawn(QPoint(0, 0), impl().Size());
         const bool backdropShows = win_->backdrop && !win_->grabbing;
         for (const QRect& r : region) {
             const QRect part = r & drawn;
-            if (!part.isEmpty()) DrawInBands(p, part.topLeft(), image, part);
+            if (!part.isEmpty()) impl().PaintOnto(p, part.topLeft(), part);
             if (backdropShows) continue;
             for (const QRect& rest : QRegion(r).subtracted(drawn))
                 p.fillRect(rest, QColor(ToQRgb(BackColor())));

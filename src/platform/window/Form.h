@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Surface.h"
 #include "platform/controls/Control.h"
+#include "platform/surface/Surface.h"
 
 class QMainWindow;
 class QRegion;

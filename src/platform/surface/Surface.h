@@ -1,4 +1,12 @@
 #pragma once
+// platform/surface holds the drawing surfaces and everything that puts pixels in them: the
+// surface's image and the rule by which a plain one holds no pixels (SurfaceImpl), the row work
+// every drawing call ends in (Raster), the painter's set-up (Painter), the kept shapes of short
+// lines and small discs (Stamps), the readout's characters (Glyphs), the font choice (Fonts),
+// the flood fill (FloodFill), the copies between surfaces and to the screen (Blits) and the
+// conversions between plain pictures and the toolkit's images (Pictures). The game sees this
+// header and PixelRect.h, which hold no toolkit type; the rest is the platform's own.
+//
 // A drawing surface with a persistent 24-bit image: the playfield, the readout box, the sprite
 // boxes and the window itself.
 //
@@ -13,17 +21,11 @@
 #include "platform/Colour.h"
 #include "platform/Picture.h"
 #include "platform/Units.h"
+#include "platform/surface/PixelRect.h"
 
 class QWidget;
 
 namespace platform {
-
-struct PixelRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;   // inclusive
-    int bottom = 0;  // inclusive
-};
 
 enum class FillStyle : std::int16_t { Solid = 0, Transparent = 1 };
 
@@ -103,6 +105,7 @@ public:
     // The image itself.
     int ImageWidth() const;
     int ImageHeight() const;
+    PixelRect ImageRect() const;         // every pixel of the image
     Colour PixelAt(int x, int y) const;  // kNoColour outside
     Picture Snapshot() const;
     void LoadPicture(const Picture& picture);  // image and background picture := picture
@@ -114,7 +117,7 @@ public:
     // Text drawn by Print uses this font.
     void SetFont(const Font& font);
 
-    struct Impl;  // the toolkit's image; see SurfaceImpl.h
+    class Impl;  // the toolkit's image and its blank rule; see SurfaceImpl.h
 
     // The widget that shows this surface and holds the controls placed in it (platform only).
     virtual QWidget* HostWidget() const { return nullptr; }
