@@ -30,6 +30,10 @@ void Surface::ChangedWhole() {
     Changed(ImageRect());
 }
 
+void Surface::ReleaseImage() {
+    impl_->MakeBlank(QSize(1, 1), ToQRgb(backColor_));
+}
+
 void Surface::ResizeImage(int w, int h) {
     const QSize size(std::max(w, 1), std::max(h, 1));
     if (impl_->Size() == size) return;

@@ -126,6 +126,9 @@ protected:
     void ResizeImage(int w, int h);
     void FillImage(Colour c);
     void FillImage(Colour c, PixelRect part);  // only `part`, clipped to the image
+    // Gives the pixels back: the image is one pixel of the background colour after, and the next
+    // drawing makes them anew.
+    void ReleaseImage();
     // Called after every change of the image with the rectangle (in image pixels, never empty,
     // inside the image) that holds every pixel the change touched; surfaces on screen repaint
     // that and nothing more.

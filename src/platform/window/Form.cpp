@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -20,8 +21,8 @@
 #include "platform/RepaintGrid.h"
 #include "platform/controls/Control.h"
 #include "platform/controls/SystemColours.h"
-#include "platform/x11/NativeWindow.h"
 #include "platform/surface/SurfaceImpl.h"
+#include "platform/x11/NativeWindow.h"
 
 namespace platform {
 
@@ -89,6 +90,11 @@ struct Form::Impl {
     std::unique_ptr<Backdrop> backdrop;
     QRgb backdropColour = 0;
     bool grabbing = false;  // a grab draws the background itself: it sees no child windows
+    // The window surface keeps its pixels while the window is painted often (the status line
+    // and the aiming bars change every few moments in play), and gives them back once it has
+    // been still for a while: 1.9 MB, most of the difference between the waiting game and a bare
+    // window (bench/startup.sh's memory row, 1.21x before, see the commit).
+    QTimer stillness;
 };
 
 Form::Form() : win_(std::make_unique<Impl>()) {
@@ -113,7 +119,12 @@ Form::Form() : win_(std::make_unique<Impl>()) {
             for (const QRect& rest : QRegion(r).subtracted(drawn))
                 p.fillRect(rest, QColor(ToQRgb(BackColor())));
         }
+        win_->stillness.start();
     };
+    constexpr int kStillForMs = 1000;
+    win_->stillness.setSingleShot(true);
+    win_->stillness.setInterval(kStillForMs);
+    QObject::connect(&win_->stillness, &QTimer::timeout, [this] { ReleaseImage(); });
     win_->client->resized = [this] { UpdateBackdrop(); };
     win_->window->setCentralWidget(win_->client);
     win_->client->setFocusPolicy(Qt::NoFocus);
