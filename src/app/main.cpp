@@ -3,9 +3,9 @@
 
 #include "app/frmTank.h"
 #include "assets/Icon.h"
-#include "platform/DesktopIdentity.h"
-#include "platform/Display.h"
-#include "platform/Signals.h"
+#include "platform/desktop/DesktopIdentity.h"
+#include "platform/desktop/Display.h"
+#include "platform/desktop/Signals.h"
 #include "platform/window/Application.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Display.h"
+#include "platform/desktop/Scale.h"
 
 using namespace platform;
 

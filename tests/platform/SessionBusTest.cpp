@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/SessionBus.h"
+#include "platform/desktop/SessionBus.h"
 
 namespace {
 

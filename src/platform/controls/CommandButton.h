@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/surface/Surface.h"
 #include "platform/controls/Control.h"
+#include "platform/surface/Surface.h"
 
 namespace platform {
 

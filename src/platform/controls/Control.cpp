@@ -3,9 +3,9 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "platform/Display.h"
-#include "platform/RepaintGrid.h"
+#include "platform/desktop/Display.h"
 #include "platform/window/Form.h"
+#include "platform/window/RepaintGrid.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include <QScrollBar>
 #include <utility>
 
-#include "platform/RepaintGrid.h"
+#include "platform/window/RepaintGrid.h"
 
 namespace platform {
 

@@ -4,9 +4,9 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "platform/RepaintGrid.h"
-#include "platform/surface/SurfaceImpl.h"
 #include "platform/controls/SystemColours.h"
+#include "platform/surface/SurfaceImpl.h"
+#include "platform/window/RepaintGrid.h"
 
 namespace platform {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/Colour.h"
-#include "platform/surface/Surface.h"
 #include "platform/controls/Control.h"
+#include "platform/surface/Surface.h"
 
 namespace platform {
 

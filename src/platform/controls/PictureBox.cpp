@@ -7,9 +7,9 @@
 #include <QWidget>
 #include <vector>
 
-#include "platform/RepaintGrid.h"
-#include "platform/surface/SurfaceImpl.h"
 #include "platform/controls/VirtualKeys.h"
+#include "platform/surface/SurfaceImpl.h"
+#include "platform/window/RepaintGrid.h"
 
 namespace platform {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/Picture.h"
-#include "platform/surface/Surface.h"
 #include "platform/controls/Control.h"
+#include "platform/surface/Surface.h"
 
 namespace platform {
 

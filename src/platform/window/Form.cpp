@@ -17,11 +17,11 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "platform/Display.h"
-#include "platform/RepaintGrid.h"
 #include "platform/controls/Control.h"
 #include "platform/controls/SystemColours.h"
+#include "platform/desktop/Display.h"
 #include "platform/surface/SurfaceImpl.h"
+#include "platform/window/RepaintGrid.h"
 #include "platform/x11/NativeWindow.h"
 
 namespace platform {

@@ -1,7 +1,9 @@
 #pragma once
 // The window room: the one window (this header), the toolkit's application object that comes
-// before it (Application.h), and what the window asks of the windowing system beyond the
-// toolkit (NativeWindow.h, private to this room). The controls stand in platform/controls/.
+// before it (Application.h), the repaints kept on the display's whole pixels (RepaintGrid.h),
+// the work that waits for the first frame (FirstFrame.h), and what the window asks of the
+// windowing system beyond the toolkit (NativeWindow.h, private to this room). The controls
+// stand in platform/controls/.
 //
 // The one window: a borderless, maximised top-level window with a menu bar and a client area
 // in which the controls stand at fixed places. The client area is itself a surface (the window

@@ -1,9 +1,10 @@
 #pragma once
 // The X11 room: every call to xcb in the program lives in this folder, and nothing outside it
 // includes an xcb header. Its headers are the small interface the rest of the platform calls:
-// this one for what the window asks of the windowing system, KeyRepeat.h for held keys. The
-// folder is built only where xcb is found; elsewhere None.cpp stands in for all of it and does
-// nothing.
+// this one for what the window asks of the windowing system, KeyRepeat.h for held keys,
+// Screen.h for measuring the X screen before the toolkit starts. The folder is built only where
+// xcb is found; elsewhere None.cpp stands in for all of it and does nothing (the X display then
+// counts as refusing).
 //
 // What the window asks of the windowing system that the toolkit has no call for: to stay out of
 // the task bar, to show no title text, and a background that the server fills by itself. On

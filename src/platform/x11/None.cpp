@@ -1,12 +1,14 @@
 #include "platform/x11/KeyRepeat.h"
 #include "platform/x11/NativeWindow.h"
+#include "platform/x11/Screen.h"
 
 namespace platform {
 
 // Where xcb is absent, this file stands in for the whole folder: the window asks nothing of the
 // windowing system beyond what the toolkit does (it shows in the task bar, keeps the title the
 // toolkit gives it and paints its whole background itself), and held keys repeat as the toolkit
-// reports them.
+// reports them. The X display is never measured: to the program's start it refuses, as a
+// display the program cannot speak to.
 
 void SkipTaskbar(QWidget*, bool) {}
 
@@ -17,5 +19,9 @@ std::unique_ptr<Backdrop> CreateBackdrop(QWidget*) {
 }
 
 void RepeatHeldKeysWithoutReleases() {}
+
+std::optional<ScreenFacts> MeasureXScreen() {
+    return std::nullopt;
+}
 
 }  // namespace platform

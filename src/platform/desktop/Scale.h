@@ -1,26 +1,11 @@
 #pragma once
-// What happens before the toolkit starts: making sure there is a display to open, and choosing
-// the scale the window is shown at. Both need the display itself, and both must be settled
-// before the toolkit reads its environment.
+// The arithmetic of the window's scale: what the toolkit would make of the desktop's settings,
+// the whole number the layout is shown at instead, and how that is handed back to the toolkit.
+// Nothing here reads the environment or asks the display; the settings come in as plain text.
 #include <optional>
 #include <string>
 
 namespace platform {
-
-// Tries the display the toolkit is about to use (Wayland through WAYLAND_DISPLAY, else X through
-// DISPLAY, or only the one QT_QPA_PLATFORM names; a platform without a display, such as
-// offscreen, is left to the toolkit once its plugin is found). When none can be opened, it does
-// not answer or the named platform has no plugin, prints one line to standard error that says
-// so and what to do, and returns false.
-// The display that answers is named to the toolkit, so that it does not try the other one first,
-// and the window's scale (below) is picked from its screen and handed to the toolkit.
-bool PrepareDisplay();
-
-// The step, in the window's logical pixels, at which the window's pixels and the display's
-// meet again: 1 on X and wherever the toolkit's scale over the display's own is a whole number;
-// 2 for a layout shown at 1x on a scale-2 Wayland output, where each pixel of the window is half
-// a pixel of the display's. Set by PrepareDisplay.
-int RepaintGrid();
 
 // The layout needs this many logical pixels: the design area, the menu bar and a little room.
 constexpr int kLayoutWidth = 800;
@@ -44,6 +29,10 @@ struct ScaleSettings {
     int platformScale = 1;
 };
 
+// The number a setting's text holds, read as the toolkit reads it; nothing for an empty text or
+// anything that is not wholly a finite number (the toolkit ignores such values too).
+std::optional<double> SettingNumber(const std::string& text);
+
 // The scale the toolkit would give the screen: the display's own scale times the global factor
 // times the screen's own, which comes from QT_SCREEN_SCALE_FACTORS or else from the logical DPI
 // over 96, rounded as the policy says (whole numbers, halves up, unless the variable asks
@@ -62,8 +51,8 @@ std::optional<int> WholeScaleToForce(double desktopScale, int width, int height)
 // every digit needed, so that the toolkit's product is the whole number and never a hair off.
 std::string GlobalFactorText(int scale, int platformScale);
 
-// The repaint grid (above) for a window shown at the whole `scale` on a display that applies
-// `platformScale` by itself.
+// The repaint grid (see RepaintGrid) for a window shown at the whole `scale` on a display that
+// applies `platformScale` by itself.
 int RepaintGridFor(int scale, int platformScale);
 
 // The value of Xft.dpi in the text of the X resources (RESOURCE_MANAGER); 0 when it is not there.

@@ -1,4 +1,4 @@
-#include "platform/SessionBus.h"
+#include "platform/desktop/SessionBus.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "platform/FirstFrame.h"
+#include "platform/window/FirstFrame.h"
 
 #include <QApplication>
 #include <QEvent>

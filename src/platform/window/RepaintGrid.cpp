@@ -1,4 +1,4 @@
-#include "platform/RepaintGrid.h"
+#include "platform/window/RepaintGrid.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "platform/Display.h"
+#include "platform/desktop/Display.h"
 
 namespace platform {
 

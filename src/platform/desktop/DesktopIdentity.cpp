@@ -1,4 +1,4 @@
-#include "platform/DesktopIdentity.h"
+#include "platform/desktop/DesktopIdentity.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -8,8 +8,8 @@
 #include <QPixmap>
 #include <algorithm>
 
-#include "platform/FirstFrame.h"
 #include "platform/surface/Pictures.h"
+#include "platform/window/FirstFrame.h"
 
 namespace platform {
 

@@ -1,0 +1,17 @@
+#pragma once
+// The X screen the window opens on, measured before the toolkit starts, on a connection of its
+// own that is closed again at once.
+#include <optional>
+
+#include "platform/desktop/ScreenFacts.h"
+
+namespace platform {
+
+// Connects to the X display DISPLAY names and measures the monitor the window opens on (the
+// primary one, or else the first; the whole X screen where RandR cannot tell) and the logical
+// DPI of its resources. Nothing when the display refuses the connection, and always nothing
+// where the program is built without xcb. Blocks while the server is silent; see
+// AskWithinAnswerTime.
+std::optional<ScreenFacts> MeasureXScreen();
+
+}  // namespace platform
