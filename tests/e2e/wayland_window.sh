@@ -65,6 +65,9 @@ trap cleanup EXIT
 # --- The X server, the compositor in a window of it, the program. ---------------------------
 
 source "$(dirname "$0")/../support/xsession.sh"
+# The layout and the questions about captures, as on X; those that must know the scale or the
+# compositor's output are given again below.
+source "$(dirname "$0")/../support/window.sh"
 # Room beside weston's window, so that the pointer can leave it and come back: weston takes the
 # pointer in only when it enters its window.
 start_x "$((PW + 64))x$((PH + 64))"
@@ -120,9 +123,6 @@ count() {  # NAME X Y W H CLASS
 differ() {  # NAME1 NAME2 X Y W H
     "$probe" diff "$work/$1.ppm" "$work/$2.ppm" $((ox + $3 * L)) $((oy + $4 * L)) $(($5 * L)) $(($6 * L))
 }
-key() {
-    timeout 10 xdotool key "$@" || fail "xdotool key $* failed"
-}
 pointer_to() {  # X Y in the layout
     timeout 5 xdotool mousemove $((ox + $1 * L)) $((oy + $2 * L)) || fail "could not move the pointer"
 }
@@ -150,15 +150,6 @@ settle() {  # NAME
         ((SECONDS < until)) || fail "the screen kept changing for 5 s ($1)"
     done
 }
-expect() {  # DESCRIPTION VALUE -eq|-gt|-ge|-lt BOUND
-    [[ $2 =~ ^-?[0-9]+$ ]] || fail "$1: no number to compare (got '$2')"
-    if test "$2" "$3" "$4"; then
-        say "ok: $1 ($2)"
-    else
-        local -A words=([-eq]="exactly" [-gt]="more than" [-ge]="at least" [-lt]="less than")
-        fail "$1: got $2, wanted ${words[$3]:-$3} $4"
-    fi
-}
 
 has_background() { [[ $("$probe" count "$work/$1.ppm" 0 0 "$PW" "$PH" $BACKGROUND) -gt 0 ]]; }
 ox=0 oy=0
@@ -175,16 +166,8 @@ env -u DISPLAY -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS 
 game=$!
 started+=("$game")
 
-# Layout of the client area, in pixels at 1.
-FX=8 FY=16 FW=783 FH=465 # the playfield
-FIELD=("$FX" "$FY" "$FW" "$FH")
-STAT=(616 518 145 28)
-BLUESCORE=(416 518 57 28) REDSCORE=(544 518 57 28)
-ANG=(72 512 57 17) POW=(192 512 57 17)
+# Layout of the client area, in pixels at 1 (the rest comes with window.sh).
 ANGBAR=(24 536 105 17) POWBAR=(144 536 105 17)
-FIRE=(256 512 81 41)
-CLIENT=(0 0 792 577)
-BLACK=000000 SKY=00FFFF GROUND=00FF00 SHELL=FFAF00
 
 located() {  # NAME
     read -r ox oy < <("$probe" locate "$work/$1.ppm" "$L" 2>/dev/null) && [[ -n ${oy:-} ]]
