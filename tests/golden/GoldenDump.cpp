@@ -23,7 +23,11 @@
 
 #include "app/frmTank.h"
 #include "platform/Services.h"
+#if __has_include("platform/sound/Sound.h")
 #include "platform/sound/Sound.h"
+#else
+#include "platform/Sound.h"
+#endif
 // The same dumper is built against the base revision, which may still have the application
 // object at its earlier place.
 #if __has_include("platform/window/Application.h")
