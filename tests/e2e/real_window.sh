@@ -309,11 +309,13 @@ until ((painted == arrow)) || ((SECONDS >= deadline)); do
 done
 expect "pixels the pointer paints over the playfield after the shot, as before it" "$painted" -eq "$arrow"
 
-# --- The threads: the toolkit's own, the sound worker's and the audio device's, and the two
-# the toolkit's painter splits a scroll bar's paint over. A copy of the whole field handed to the
-# painter in one piece would be split over a thread for every core, each kept for half a minute.
-expect "threads of the program after a game, a shot and the credits" \
-    "$(find "/proc/$game/task" -mindepth 1 -maxdepth 1 | wc -l)" -le 7
+# --- The toolkit's pool threads: the painter splits a scroll bar's paint over two of them. A copy
+# of the whole field handed to the painter in one piece would be split over a thread for every
+# core (up to the pool's size, the machine's core count), each kept for half a minute. The
+# program's other threads (the X reader, the sound worker, the audio device's own) vary with the
+# audio driver and are not counted.
+expect "pool threads of the program after a game, a shot and the credits" \
+    "$(cat "/proc/$game/task/"*/comm 2>/dev/null | grep -c '^Thread (pooled)$')" -le 3
 
 # --- Ctrl+C ends the program at once, with status 0. ---------------------------------------
 
