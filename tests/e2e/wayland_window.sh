@@ -126,19 +126,6 @@ differ() {  # NAME1 NAME2 X Y W H
 pointer_to() {  # X Y in the layout
     timeout 5 xdotool mousemove $((ox + $1 * L)) $((oy + $2 * L)) || fail "could not move the pointer"
 }
-# Captures into NAME until CONDITION (a command) holds, for at most SECONDS.
-poll() {  # SECONDS NAME CONDITION...
-    local until=$((SECONDS + $1)) name=$2
-    shift 2
-    while :; do
-        capture "$name"
-        "$@" && return 0
-        ((SECONDS < until)) || return 1
-        [[ -z ${game:-} ]] || kill -0 "$game" 2>/dev/null ||
-            fail "the program has ended unexpectedly: $(tail -3 "$work/program.log")"
-        sleep 0.1
-    done
-}
 # Captures into NAME until two captures in a row are the same, for at most 5 s.
 settle() {  # NAME
     local until=$((SECONDS + 5))

@@ -44,7 +44,9 @@ poll() {  # SECONDS NAME CONDITION...
         capture "$name"
         "$@" && return 0
         ((SECONDS < until)) || return 1
-        kill -0 "$game" 2>/dev/null || fail "the program has ended unexpectedly"
+        # Before the program starts there is none to lose (a test may wait for its desktop first).
+        [[ -z ${game:-} ]] || kill -0 "$game" 2>/dev/null ||
+            fail "the program has ended unexpectedly: $(tail -3 "$work/program.log" 2>/dev/null)"
         sleep 0.1
     done
 }
