@@ -2,7 +2,12 @@
 // and nesting, key delivery, labels and the button.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QImage>
+#include <QMainWindow>
+#include <QScreen>
+#include <QWidget>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -182,6 +187,49 @@ TEST_F(ControlsTest, LabelAndButtonKeepTheirCaptions) {
     EXPECT_EQ(clicks, 1);
     button.SetCaption("RESET");
     EXPECT_EQ(button.Caption(), "RESET");
+}
+
+// A label on a shown window: a new text or colour reaches the screen, the same one again
+// repaints nothing (a transparent label's repaint repaints the window beneath it as well).
+TEST_F(ControlsTest, LabelRepaintsOnlyWhatChanges) {
+    LabelStyle s;
+    s.caption = "Red's Turn";
+    s.transparent = true;
+    s.foreColor = RGB(255, 0, 0);
+    Label label(form, form, "label", {600, 600, 2400, 375}, s);
+    form.Window()->resize(300, 200);
+    form.Window()->show();
+    QApplication::processEvents();
+
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    label.Widget()->installEventFilter(&counter);
+    auto shown = [&] {
+        QWidget* w = form.Window();
+        const QRect at(label.Widget()->mapTo(w, QPoint(0, 0)), label.Widget()->size());
+        return w->screen()->grabWindow(w->winId()).toImage().copy(at);
+    };
+    const QImage red = shown();
+
+    label.SetCaption("Red's Turn");
+    label.SetForeColor(RGB(255, 0, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0) << "the same text and colour repainted";
+
+    label.SetForeColor(RGB(0, 0, 255));
+    QApplication::processEvents();
+    const QImage blue = shown();
+    EXPECT_NE(blue, red) << "the new colour did not reach the screen";
+
+    label.SetCaption("Blue's Turn");
+    QApplication::processEvents();
+    EXPECT_NE(shown(), blue) << "the new text did not reach the screen";
+    EXPECT_EQ(label.Caption(), "Blue's Turn");
 }
 
 TEST_F(ControlsTest, AutoSizedLabelFitsItsTextFromItsCorner) {

@@ -68,7 +68,11 @@ Label::Label(Form& form, Surface& container, std::string name, TwipsRect place,
 
 Label::~Label() = default;
 
+// The same text or colour again asks for no repaint: the status line is written on every turn
+// and every New Game, mostly with what it already shows, and a transparent label's repaint
+// repaints the window beneath it too.
 void Label::SetCaption(const std::string& text) {
+    if (text == caption_) return;
     caption_ = text;
     if (auto* w = static_cast<LabelWidget*>(Widget())) {
         w->text = QString::fromStdString(text);
@@ -78,6 +82,7 @@ void Label::SetCaption(const std::string& text) {
 }
 
 void Label::SetForeColor(Colour c) {
+    if (c == foreColor_) return;
     foreColor_ = c;
     if (auto* w = static_cast<LabelWidget*>(Widget())) {
         w->colour = QColor(ToQRgb(c));
