@@ -6,13 +6,13 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMessageBox>
-#include <QTime>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace platform {
 
@@ -22,14 +22,37 @@ void DoEvents() {
 
 namespace {
 
+// The local time, read from the C library: the toolkit's own reading looks the time zone up
+// again on every call (a status check of the zone file each time, 1.7 us a reading against
+// 0.06 us), and a New Game reads the clock up to sixty times to reseed the generator. The
+// zone is looked up at the first reading; summer time still comes and goes by its rules.
+struct LocalReading {
+    std::tm fields{};
+    long milliseconds = 0;  // within the second
+};
+LocalReading ReadLocalTime() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    LocalReading r;
+    localtime_r(&now.tv_sec, &r.fields);
+    r.fields.tm_sec = std::min(r.fields.tm_sec, 59);  // a leap second, in zones that count them
+    r.milliseconds = now.tv_nsec / 1000000;
+    return r;
+}
+
 class RealClock : public Clock {
 public:
+    // In whole milliseconds, as the toolkit's clock gives them.
     double SecondsSinceMidnight() override {
-        return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+        const LocalReading r = ReadLocalTime();
+        const long ms =
+            ((r.fields.tm_hour * 60L + r.fields.tm_min) * 60L + r.fields.tm_sec) * 1000L +
+            r.milliseconds;
+        return ms / 1000.0;
     }
     LocalTime Now() override {
-        const QTime t = QTime::currentTime();
-        return LocalTime{t.hour(), t.minute(), t.second()};
+        const LocalReading r = ReadLocalTime();
+        return LocalTime{r.fields.tm_hour, r.fields.tm_min, r.fields.tm_sec};
     }
     void WaitForEvents(double maxSeconds) override {
         // processEvents with a timeout never sleeps; a local loop quit by a single-shot timer
