@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -96,6 +97,24 @@ void BM_SetupGame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SetupGame)->Unit(benchmark::kMillisecond);
+
+// The same new game as a player starts it: one after a pause of 400 ms, when the caches and the
+// branch predictors have gone cold for it. Timed in the thread's CPU time, as the real window's
+// figure is the process's CPU.
+void BM_SetupGameCold(benchmark::State& state) {
+    Game game;
+    for (auto _ : state) {
+        game.quiet.random.Restart();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        timespec a{}, b{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+        game.form->SetupGame();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+        state.SetIterationTime(static_cast<double>(b.tv_sec - a.tv_sec) +
+                               static_cast<double>(b.tv_nsec - a.tv_nsec) / 1e9);
+    }
+}
+BENCHMARK(BM_SetupGameCold)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 // The ground field just before its fill: sky with a jagged hill line of the game's kind across
 // a 783 x 465 field (steps 15 to 23 pixels wide, heights in the lower half), kept as the box's

@@ -3,7 +3,9 @@
 # taken in turns, medians of the rounds:
 #   - page faults a second and CPU while long shots fly back to back, beside a client that
 #     puts only the three small pictures of a flight step into a window 64 times a second;
-#   - the CPU of one New Game (F2), beside the offscreen BM_SetupGame of lobwerk_bench;
+#   - the CPU of one New Game (F2), beside the offscreen BM_SetupGame of lobwerk_bench, run back
+#     to back with its caches hot, and beside BM_SetupGameCold, the same one every 400 ms as a
+#     player starts them and as the probe presses F2 here;
 #   - an arrow key's way to the screen, from the XTest press to the X server's report that the
 #     window has drawn its answer, beside a bare window whose arrows move a scroll bar and set
 #     a label.
@@ -143,18 +145,23 @@ for ((r = 0; r < rounds; r++)); do
 done
 
 # ---- New Game: the CPU of F2 in the window, beside the offscreen build of a field -----------
-: >"$work/newgame-game" && : >"$work/newgame-offscreen"
+: >"$work/newgame-game" && : >"$work/newgame-SetupGame" && : >"$work/newgame-SetupGameCold"
 focus "$game_window"
 for ((r = 0; r < rounds; r++)); do
     timeout 300 "$probe" cpu "$game_window" "$game_pid" 10 0xffbf >"$work/newgame-round" ||
         fail "New Game did not draw (or the game ended)"
     field cpu_ms <"$work/newgame-round" | median >>"$work/newgame-game"
-    timeout 300 "$offscreen" --benchmark_filter='^BM_SetupGame$' --benchmark_out="$work/setup.csv" \
+    timeout 300 "$offscreen" --benchmark_filter='^BM_SetupGame(Cold)?(/|$)' --benchmark_out="$work/setup.csv" \
         --benchmark_out_format=csv --benchmark_color=false >/dev/null 2>&1 ||
         fail "lobwerk_bench could not run BM_SetupGame"
-    awk -F, '$1 == "\"BM_SetupGame\"" { t = $4; u = $5 }
-        END { if (t == "") exit 1; print (u == "ms") ? t : (u == "us") ? t / 1e3 : (u == "ns") ? t / 1e6 : t * 1e3 }' \
-        "$work/setup.csv" >>"$work/newgame-offscreen" || fail "BM_SetupGame gave no time"
+    # The hot one's CPU time; the cold one's is the time it sets by hand, its thread's CPU time
+    # without the pause.
+    for name in BM_SetupGame BM_SetupGameCold; do
+        awk -F, -v name="$name" '{ n = $1; gsub(/"/, "", n); sub(/\/.*/, "", n) }
+            n == name { t = (name ~ /Cold$/) ? $3 : $4; u = $5 }
+            END { if (t == "") exit 1; print (u == "ms") ? t : (u == "us") ? t / 1e3 : (u == "ns") ? t / 1e6 : t * 1e3 }' \
+            "$work/setup.csv" >>"$work/newgame-${name#BM_}" || fail "$name gave no time"
+    done
 done
 
 # ---- Key to screen: the game beside the bare window with a scroll bar and a label -----------
@@ -186,6 +193,8 @@ row "page faults a second, long shots" "$(field faults_per_s <"$work/flights-gam
 row "CPU while long shots fly" "$(field cpu_ms_per_s <"$work/flights-game" | median)" ms/s \
     "the floor client" "$(field cpu_ms_per_s <"$work/flights-floor" | median)" 2.5
 row "CPU of one New Game (F2)" "$(median <"$work/newgame-game")" ms \
-    "BM_SetupGame offscreen" "$(median <"$work/newgame-offscreen")" 1.5
+    "BM_SetupGame offscreen" "$(median <"$work/newgame-SetupGame")" 1.5
+row "CPU of one New Game (F2)" "$(median <"$work/newgame-game")" ms \
+    "the same, one every 400 ms" "$(median <"$work/newgame-SetupGameCold")" 1.5
 row "arrow key to screen (XTest to DAMAGE)" "$(median <"$work/keys-game")" ms \
     "a bare scroll bar and label" "$(median <"$work/keys-bare")" 1.2
