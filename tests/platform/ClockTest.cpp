@@ -13,7 +13,7 @@
 
 namespace {
 
-class RealClockTest : public ::testing::TestWithParam<const char*> {
+class LocalTimeReading : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         const char* old = std::getenv("TZ");
@@ -36,7 +36,7 @@ private:
     std::string oldZone_;
 };
 
-TEST_P(RealClockTest, ReadsTheLocalTime) {
+TEST_P(LocalTimeReading, ReadsTheLocalTime) {
     platform::SetClock(nullptr);
     platform::Clock& clock = platform::CurrentClock();
     // A reading taken as the second turns may straddle it; one of a few tries falls inside.
@@ -59,7 +59,7 @@ TEST_P(RealClockTest, ReadsTheLocalTime) {
     EXPECT_TRUE(agreed) << "no reading fell within one second";
 }
 
-INSTANTIATE_TEST_SUITE_P(Zones, RealClockTest,
+INSTANTIATE_TEST_SUITE_P(Zones, LocalTimeReading,
                          ::testing::Values("UTC0", "XST-5:30", "YST+9:45", "ZST-13"));
 
 }  // namespace
