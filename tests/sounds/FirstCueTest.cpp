@@ -121,9 +121,8 @@ TEST(DeviceUnderTheToolkit, GetsReadyAfterTheFirstFrameWithoutTheWindowWaiting) 
     ASSERT_TRUE(ReturnsWithin([&] { platform::CurrentSoundDevice().Play(cue.string()); },
                               std::chrono::seconds(2)))
         << "the first cue waited for the audio system";
-    const int pipe = ::open((scratch / "output.pipe").c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(pipe, 0);
-    Recording output(pipe);
+    Recording output = Recording::OfPipe(scratch / "output.pipe");
+    ASSERT_TRUE(output.Opened());
     EXPECT_TRUE(output.WaitUntil([&] { return output.FindPlayed(wave->samples, 0).has_value(); }))
         << "the first cue did not play";
 }

@@ -34,15 +34,14 @@ TEST(DeviceStillOpening, CuesReturnAtOnceAndOnlyTheNewestPlaysOnceItIsOpen) {
         },
         std::chrono::seconds(2));
     // Opening the reading end lets the device finish opening, whatever happened above.
-    const int pipe = ::open((scratch / "output.pipe").c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(pipe, 0);
+    Recording output = Recording::OfPipe(scratch / "output.pipe");
+    ASSERT_TRUE(output.Opened());
     ASSERT_TRUE(returned) << "a cue waited for the audio device to open";
 
     // No sound theme here, so the missing cue brings the program's own beep.
     const std::vector<std::int16_t> beep = platform::AlertTone(kRate, 2);
     std::vector<std::int16_t> beepLeft;
     for (std::size_t i = 0; i < beep.size(); i += 2) beepLeft.push_back(beep[i]);
-    Recording output(pipe);
     EXPECT_TRUE(output.WaitUntil([&] { return output.FindPlayed(beepLeft, 0).has_value(); }))
         << "the beep did not play";
     EXPECT_EQ(output.FindSteady(kSuperseded, 0), std::nullopt) << "the superseded cue played";

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -128,15 +129,61 @@ std::filesystem::path FreshScratchFolder(const std::string& purpose) {
     return folder;
 }
 
+std::vector<int> PipeReadEndsIn(const std::filesystem::path& folder) {
+    std::vector<int> ends;
+    std::error_code error;
+    const std::filesystem::path within = std::filesystem::weakly_canonical(folder, error);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode)) continue;
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || (flags & O_ACCMODE) != O_RDONLY) continue;
+        const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+        if (!error && target.parent_path() == within) ends.push_back(fd);
+    }
+    return ends;
+}
+
+namespace {
+
+// After each test, looks for read ends of the scratch folder's pipes still open: a test that
+// left one would hang the program at exit (see PipeReadEndsIn). It fails by name instead, and
+// the ends are closed so that the program ends.
+class PipeReadEndsCheck : public testing::EmptyTestEventListener {
+public:
+    explicit PipeReadEndsCheck(const std::filesystem::path& scratch) : scratch_(scratch) {}
+    bool Failed() const { return failed_; }
+
+    void OnTestEnd(const testing::TestInfo& test) override {
+        const std::vector<int> ends = PipeReadEndsIn(scratch_);
+        if (ends.empty()) return;
+        std::fprintf(stderr,
+                     "[  FAILED  ] %s.%s left %zu read end(s) of a pipe in %s open: the disk "
+                     "audio driver's last write at exit would wait for ever\n",
+                     test.test_suite_name(), test.name(), ends.size(), scratch_.c_str());
+        for (const int fd : ends) ::close(fd);
+        failed_ = true;
+    }
+
+private:
+    std::filesystem::path scratch_;
+    bool failed_ = false;
+};
+
+}  // namespace
+
 int RunSoundTests(int argc, char** argv, const std::string& purpose, std::filesystem::path& scratch,
                   const std::function<bool()>& prepare) {
     testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
     scratch = FreshScratchFolder(purpose);
     if (prepare && !prepare()) return 1;
+    auto* const check = new PipeReadEndsCheck(scratch);  // the listener list owns it
+    testing::UnitTest::GetInstance()->listeners().Append(check);
     const int result = RUN_ALL_TESTS();
     std::filesystem::remove_all(scratch);
-    return result;
+    return check->Failed() ? 1 : result;
 }
 
 bool WriteThemeAlert(const std::filesystem::path& dataFolder,
@@ -201,7 +248,11 @@ bool LibraryLoaded(const std::string& name) {
 
 Recording::Recording(std::string filePath) : path_(std::move(filePath)) {}
 
-Recording::Recording(int pipeFd) : fd_(pipeFd) {}
+Recording::Recording(int pipeFd) : fd_(pipeFd), ownsFd_(pipeFd >= 0) {}
+
+Recording Recording::OfPipe(const std::filesystem::path& path) {
+    return Recording(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+}
 
 Recording::~Recording() {
     if (ownsFd_) ::close(fd_);

@@ -78,15 +78,27 @@ bool LibraryLoaded(const std::string& name);
 // differ from the file's by a unit or so.
 constexpr int kTolerance = 2;
 
+// The read ends of named pipes in `folder` that this process has open now. While a process holds
+// the read end of the pipe that its own disk audio driver writes into, the driver's last write at
+// exit waits for ever instead of failing.
+std::vector<int> PipeReadEndsIn(const std::filesystem::path& folder);
+
 // What SDL's disk audio driver has written: 16-bit stereo frames at kRate, read from a file that
-// grows (it may not exist yet) or from a pipe opened without blocking.
+// grows (it may not exist yet) or from a pipe opened without blocking. The recording owns the
+// pipe's read end and closes it when it goes, so that the driver's writes then fail.
 class Recording {
 public:
     explicit Recording(std::string filePath);
+    // Takes `pipeFd`, a read end opened without blocking, and closes it when it goes.
     explicit Recording(int pipeFd);
+    // Opens the read end of the named pipe at `path` without blocking; see Opened().
+    static Recording OfPipe(const std::filesystem::path& path);
     ~Recording();
     Recording(const Recording&) = delete;
     Recording& operator=(const Recording&) = delete;
+
+    // Whether a pipe recording got its read end.
+    bool Opened() const { return fd_ >= 0; }
 
     // Takes in whatever has been written since the last call.
     void Pull();
