@@ -9,7 +9,7 @@ source "$(dirname "$0")/session.sh"
 program=${1:?program}
 start_x 1024x768
 start_wm
-SDL_AUDIODRIVER=dummy "$program" >"$work/program.log" 2>&1 &
+SDL_AUDIODRIVER=dummy "${tied[@]}" "$program" >"$work/program.log" 2>&1 &
 game=$!
 started+=("$game")
 focus_window "$game"
@@ -20,7 +20,7 @@ xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR ||
 say "ok: the window asks to be left out of the task bar and Alt+Tab"
 
 # Another window over the top-left corner takes the focus and the top of the stack.
-xmessage -title lobwerk-cover -geometry 300x200+0+0 "covering the game" >/dev/null 2>&1 &
+"${tied[@]}" xmessage -title lobwerk-cover -geometry 300x200+0+0 "covering the game" >/dev/null 2>&1 &
 started+=("$!")
 cover=$(timeout 30 xdotool search --sync --onlyvisible --name lobwerk-cover | head -1)
 [[ -n $cover ]] || fail "the covering window did not show"

@@ -24,7 +24,7 @@ launch() {  # NAME COMMAND...
     local name=$1
     shift
     rm -f "$work/$name.raw"
-    (cd "$elsewhere" && exec env PATH="$prefix/bin:$PATH" SDL_AUDIODRIVER=disk \
+    (cd "$elsewhere" && exec "${tied[@]}" env PATH="$prefix/bin:$PATH" SDL_AUDIODRIVER=disk \
         SDL_DISKAUDIOFILE="$work/$name.raw" XDG_DATA_DIRS="$work/no-theme" "$@") \
         >"$work/program.log" 2>&1 &
     game=$!

@@ -1,21 +1,53 @@
 #!/usr/bin/env bash
 # The X server lost under a running program: the program ends through the toolkit's own error
-# path, with its message and status 1, however the loss first shows. Here it shows as a
-# write: the program's connection goes through a relay that stops reading from it, and a key
-# typed afterwards makes the program draw, which is the first it writes to a peer that no longer
-# reads. Ended by the broken pipe instead, it would die without a word, with status 141.
+# path, with its message and status 1, however the loss first shows, and with no report of a
+# sanitizer either. HOW "cut" (the default) shows it as a write: the program's connection goes
+# through a relay that stops reading from it, and a key typed afterwards makes the program draw,
+# which is the first it writes to a peer that no longer reads. Ended by the broken pipe instead,
+# it would die without a word, with status 141. HOW "killed" ends the X server itself, and the
+# program reads the end of its connection.
 #
-#   lost_display.sh PROGRAM RELAY
+#   lost_display.sh PROGRAM RELAY [HOW]
 source "$(dirname "$0")/session.sh"
 
-program=${1:?program} relay=${2:?relay}
+program=${1:?program} relay=${2:?relay} how=${3:-cut}
 for tool in Xvfb openbox xdotool xprop timeout; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/bootstrap installs it)"
 done
 
+# The program's end, once its display is lost.
+ended() {
+    timeout 20 tail --pid="$game" -f /dev/null || fail "the program was still running 20 s after its display was lost"
+    wait "$game"
+    status=$?
+    forget "$game"
+    expect_eq "exit status after the display was lost" "$status" 1
+    # The toolkit's words; the X library it writes through adds a line of its own after them.
+    grep -q '^The X11 connection broke' "$work/err" ||
+        fail "no message that the connection broke: $(cat "$work/err")"
+    ! grep -q 'Sanitizer' "$work/err" || fail "a sanitizer reported on the way out: $(cat "$work/err")"
+    say "ok: $(tr '\n' ' ' <"$work/err")"
+    say PASS
+}
+
 start_x 1024x768
 start_wm
-"$relay" "/tmp/.X11-unix/X${DISPLAY#:}" >"$work/relay.out" 2>"$work/relay.err" &
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+if [[ $how == killed ]]; then
+    SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb "${tied[@]}" "$program" >"$work/out" 2>"$work/err" &
+    game=$!
+    started+=("$game")
+    focus_window "$game"
+    say "window $window of process $game is active; ending the X server"
+    stop_one "$xpid"
+    forget "$xpid"
+    ended
+    exit 0
+fi
+[[ $how == cut ]] || fail "unknown way $how of losing the display"
+"${tied[@]}" "$relay" "/tmp/.X11-unix/X${DISPLAY#:}" >"$work/relay.out" 2>"$work/relay.err" &
 relay_pid=$!
 started+=("$relay_pid")
 deadline=$((SECONDS + 10))
@@ -27,9 +59,7 @@ done
 relayed=":$(head -1 "$work/relay.out")"
 say "X server on $DISPLAY, relayed on $relayed"
 
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-DISPLAY=$relayed SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb "$program" >"$work/out" 2>"$work/err" &
+DISPLAY=$relayed SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb "${tied[@]}" "$program" >"$work/out" 2>"$work/err" &
 game=$!
 started+=("$game")
 focus_window "$game"  # on the X server itself, which the relay leaves alone
@@ -46,12 +76,4 @@ until grep -qx cut "$work/relay.out"; do
 done
 # A new game: a whole playfield to draw.
 timeout 10 xdotool key F2 || fail "xdotool key F2 failed"
-timeout 20 tail --pid="$game" -f /dev/null || fail "the program was still running 20 s after its display stopped reading"
-wait "$game"
-status=$?
-expect_eq "exit status after the display was lost" "$status" 1
-# The toolkit's words; the X library it writes through adds a line of its own after them.
-grep -q '^The X11 connection broke' "$work/err" ||
-    fail "no message that the connection broke: $(cat "$work/err")"
-say "ok: $(tr '\n' ' ' <"$work/err")"
-say PASS
+ended

@@ -47,7 +47,7 @@ wayland-without-plugin)
         say "SKIP: the toolkit's Wayland plugin is installed here"
         exit 77
     fi
-    "$listener" "$work/wayland-test" &
+    "${tied[@]}" "$listener" "$work/wayland-test" &
     started+=($!)
     until [[ -S $work/wayland-test ]]; do sleep 0.05; done
     vars+=(XDG_RUNTIME_DIR="$work" WAYLAND_DISPLAY=wayland-test)
@@ -68,7 +68,7 @@ limit=20
 [[ $case_ == offscreen ]] && limit=3
 if [[ $case_ == stale-wayland || $case_ == listed-platforms ]]; then
     # Runs until its window is on the X display, then is stopped.
-    (cd "$work" && exec env "${vars[@]}" SDL_AUDIODRIVER=dummy "$program") >"$work/out" 2>"$work/err" &
+    (cd "$work" && exec "${tied[@]}" env "${vars[@]}" SDL_AUDIODRIVER=dummy "$program") >"$work/out" 2>"$work/err" &
     game=$!
     started+=("$game")
     window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game" 2>/dev/null | head -1)

@@ -75,11 +75,11 @@ OPENING=300 # the power a new game opens with
 # --- The hold, on a busy processor. --------------------------------------------------------
 
 # The busy loop ends by itself should this script be killed before it can stop it.
-timeout 60 bash -c 'while :; do :; done' &
+"${tied[@]}" timeout 60 bash -c 'while :; do :; done' &
 load+=($!)
 
 mkfifo "$work/presses"
-"$probe" presses "$window" Up >"$work/presses" 2>&1 &
+"${tied[@]}" "$probe" presses "$window" Up >"$work/presses" 2>&1 &
 started+=($!)
 exec {presses_in}<"$work/presses"
 read -r -t 10 -u "$presses_in" line && [[ $line == ready ]] ||

@@ -92,7 +92,7 @@ close-animation=none
 startup-animation=none
 focus-animation=none
 EOF
-weston --backend=x11-backend.so --use-pixman --width=$((PW / OUTPUT_SCALE)) \
+"${tied[@]}" weston --backend=x11-backend.so --use-pixman --width=$((PW / OUTPUT_SCALE)) \
     --height=$((PH / OUTPUT_SCALE)) --scale=$OUTPUT_SCALE --socket=$socket \
     --config="$work/weston.ini" >"$work/weston.log" 2>&1 &
 weston_pid=$!
@@ -147,7 +147,7 @@ timeout 5 xdotool mousemove $((PW + 32)) $((PH + 32)) sleep 0.2 mousemove $((PW 
     fail "could not move the pointer"
 
 # The toolkit's scale settings are the program's to choose; the compositor's are the only ones.
-env -u DISPLAY -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS \
+"${tied[@]}" env -u DISPLAY -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS \
     -u QT_ENABLE_HIGHDPI_SCALING -u QT_WAYLAND_DISABLE_WINDOWDECORATION \
     WAYLAND_DISPLAY=$socket SDL_AUDIODRIVER=dummy "$program" >"$work/program.log" 2>&1 &
 game=$!

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Every X server and window manager a real-window test starts ends with the test: when the test
-# fails, when it is terminated, and when it is killed outright, where no trap of its own can
-# run. The script under test runs in a process group of its own, so that whatever it started
-# is found by that group once it has gone.
+# Every process and folder a real-window test makes ends with the test: its X servers, window
+# managers, compositor and game, and its scratch folders, when the test fails, when it is
+# terminated, and when it is killed outright, where no trap of its own can run. The script under
+# test runs in a process group of its own, so that whatever it started is found by that group
+# once it has gone, and with a temporary folder of this test's own, which must be left empty.
 #
-#   servers_end.sh CASE PROGRAM
+#   servers_end.sh CASE PROGRAM PROBE
 #
-# CASE names the script and its end, from the table below; PROGRAM is the game, for the start
-# checks.
+# CASE names the script and its end, from the table below; PROGRAM is the game, PROBE the
+# real-window tests' capture reader.
 set -u
 
-case_=${1:?case} program=${2:?program}
+case_=${1:?case} program=${2:?program} probe=${3:?probe}
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../support/scratch.sh"
 
 say() { echo "servers-end: $*"; }
 fail() {
@@ -19,66 +21,76 @@ fail() {
     exit 1
 }
 
-# case | script and its arguments | how it is ended | when its servers must be gone | its status
+# case | script and its arguments | what runs when it is ended | how it is ended | when what it
+# made must be gone | its status
 #
 # "at once": as soon as the script has ended. "after it": the script was killed, its trap could
-# not run, and its servers follow it on their own. "before it": its cleanup, run while the
-# script still runs, has stopped them all.
+# not run, and what it started follows it on its own. "before it": its cleanup, run while the
+# script still runs, has stopped every process. The wayland cases kill the script while weston
+# starts, and while the game runs in it.
 cases=(
-    "desktop-failed|driver|go|at once|1"
-    "desktop-terminated|driver|TERM|at once|143"
-    "desktop-killed|driver|KILL|after it|137"
-    "desktop-replaced|driver replaced|clean|before it|1"
-    "starts-failed|starts /bin/true 4 2 2|-|at once|1"
-    "starts-terminated|starts PROGRAM 1000 5 2|TERM|at once|143"
-    "starts-killed|starts PROGRAM 1000 5 2|KILL|after it|137"
+    "desktop-failed|driver|openbox|go|at once|1"
+    "desktop-terminated|driver|openbox|TERM|at once|143"
+    "desktop-killed|driver|openbox|KILL|after it|137"
+    "desktop-replaced|driver replaced|openbox|clean|before it|1"
+    "starts-failed|starts /bin/true 4 2 2|openbox|-|at once|1"
+    "starts-terminated|starts PROGRAM 1000 5 2|openbox openbox|TERM|at once|143"
+    "starts-killed|starts PROGRAM 1000 5 2|openbox openbox|KILL|after it|137"
+    "window-killed|window PROGRAM PROBE|openbox lobwerk|KILL|after it|137"
+    "wayland-killed-starting|wayland PROGRAM PROBE small|weston|KILL|after it|137"
+    "wayland-killed|wayland PROGRAM PROBE small|weston lobwerk|KILL|after it|137"
+    "wayland-terminated|wayland PROGRAM PROBE small|weston lobwerk|TERM|at once|143"
 )
 row=
 for c in "${cases[@]}"; do [[ ${c%%|*} == "$case_" ]] && row=$c; done
 [[ -n $row ]] || fail "unknown case $case_"
-IFS='|' read -r _ script end when want <<<"$row"
+IFS='|' read -r _ script running end when want <<<"$row"
 read -ra args <<<"$script"
 case ${args[0]} in
 driver) command=(bash "$here/session_driver.sh" FOLDER "${args[@]:1}") ;;
 starts) command=(bash "$here/starts.sh" "${args[@]:1}") ;;
+window) command=(bash "$here/../e2e/real_window.sh" "${args[@]:1}") ;;
+wayland) command=(bash "$here/../e2e/wayland_window.sh" "${args[@]:1}") ;;
 esac
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lobwerk-servers-end.XXXXXX")
+remove_with_script "$work"
 command=("${command[@]/#FOLDER/$work}")
 command=("${command[@]/#PROGRAM/$program}")
+command=("${command[@]/#PROBE/$probe}")
+# The script's own scratch folders go here, and so must go from here.
+mkdir "$work/tmp"
 pid=
-seen=() # pid:start of every server seen in the script's group
+seen=() # pid:start of every process seen in the script's group
 declare -A names # their names, by pid
 
-# The start time, in clock ticks since boot, of a running process: with the id it names the
-# process, even after the id has been given to another.
-started_at() {  # PID
-    local stat
-    { stat=$(<"/proc/$1/stat"); } 2>/dev/null || return 1
-    stat=${stat##*) }
-    local f=($stat)
-    [[ ${f[0]} != Z ]] || return 1
-    echo "${f[19]}"
-}
-# The servers now running in the script's process group, as pid:start.
-group_servers() {
+# The processes now running in the script's process group, as pid:start.
+group_processes() {
     local p
-    for p in $(ps -e -o pid=,pgid=,comm= | awk -v g="$pid" '$2 == g && ($3 == "Xvfb" || $3 == "openbox") { print $1 }'); do
+    for p in $(ps -e -o pid=,pgid= | awk -v g="$pid" '$2 == g { print $1 }'); do
         local s
-        s=$(started_at "$p") && echo "$p:$s"
+        s=$(process_start "$p") && echo "$p:$s"
     done
 }
-# The seen servers still running, and any other server of the group, with their names.
+# The seen processes still running, and any other process of the group, with their names.
 left() {
     local id p
-    for id in "${seen[@]}" $(group_servers); do
+    for id in "${seen[@]}" $(group_processes); do
         p=${id%%:*}
-        [[ $(started_at "$p") == "${id#*:}" ]] && echo "$p (${names[$p]:-$(cat "/proc/$p/comm" 2>/dev/null)})"
+        [[ $(process_start "$p") == "${id#*:}" ]] && echo "$p (${names[$p]:-$(cat "/proc/$p/comm" 2>/dev/null)})"
     done | sort -u
+}
+# The servers, the compositor and its clients, and the game, of a list that left gives.
+long_lived() { grep -E '\((Xvfb|openbox|weston.*|lobwerk)\)$'; }
+# What the script left in its temporary folder, and the watchers of its scratch folders (they
+# name the folder) still running.
+left_folders() {
+    find "$work/tmp" -mindepth 1 -maxdepth 1 -printf '%f '
+    pgrep -f -- "$work/tmp" | tr '\n' ' '
 }
 remember() {
     local id
-    for id in $(group_servers); do
+    for id in $(group_processes); do
         [[ " ${seen[*]} " == *" $id "* ]] && continue
         seen+=("$id")
         names[${id%%:*}]=$(cat "/proc/${id%%:*}/comm" 2>/dev/null)
@@ -91,7 +103,7 @@ cleanup() {
     # What a failed check left behind is this test's to end.
     for id in "${seen[@]}"; do
         p=${id%%:*}
-        [[ $(started_at "$p") == "${id#*:}" ]] && kill -KILL "$p" 2>/dev/null
+        [[ $(process_start "$p") == "${id#*:}" ]] && kill -KILL "$p" 2>/dev/null
     done
     rm -rf "$work"
 }
@@ -112,7 +124,7 @@ EOF
     export PATH="$work/bin:$PATH"
 fi
 
-setsid "${command[@]}" >"$work/log" 2>&1 &
+TMPDIR=$work/tmp setsid "${command[@]}" >"$work/log" 2>&1 &
 pid=$!
 # Until setsid has run, the child is still in this script's group.
 until [[ $(ps -o pgid= -p "$pid" | tr -d ' ') == "$pid" ]]; do
@@ -121,21 +133,32 @@ until [[ $(ps -o pgid= -p "$pid" | tr -d ' ') == "$pid" ]]; do
 done
 say "started ${command[*]} as $pid"
 
-# Ready: both servers run (for the driver, once it says so; for the start checks, both workers'),
-# or the script has ended by itself.
-servers=1
-[[ ${args[0]} == starts && $end != - ]] && servers=${args[4]}
+# Ready: what the case names runs, as often as it names it (for the driver, once it says so), or
+# the script has ended by itself.
+runs() {  # NAME...: whether the group runs a process of each name, one for each time it is named
+    local names_now name
+    names_now=$(for id in $(group_processes); do cat "/proc/${id%%:*}/comm" 2>/dev/null; done)
+    for name in $(tr ' ' '\n' <<<"$1" | sort -u); do
+        (($(grep -cx "$name" <<<"$names_now") >= $(tr ' ' '\n' <<<"$1" | grep -cx "$name"))) || return 1
+    done
+}
 while kill -0 "$pid" 2>/dev/null; do
     remember
-    wms=$(for id in $(group_servers); do cat "/proc/${id%%:*}/comm" 2>/dev/null; done | grep -c '^openbox$')
-    if ((wms >= servers)) && { [[ ${args[0]} != driver ]] || [[ -e $work/ready ]]; }; then
+    if runs "$running" && { [[ ${args[0]} != driver ]] || [[ -e $work/ready ]]; }; then
         break
     fi
     sleep 0.1
 done
 remember
+if ! kill -0 "$pid" 2>/dev/null && [[ $end != - ]]; then
+    wait "$pid"
+    status=$?
+    pid=
+    ((status == 77)) && { say "SKIP: the script skipped: $(tail -3 "$work/log")"; exit 77; }
+    fail "the script ended with status $status before $running ran: $(tail -5 "$work/log")"
+fi
 ((${#seen[@]} >= 2)) || fail "saw no X server and window manager of the script: $(tail -5 "$work/log")"
-say "its servers: $(for id in "${seen[@]}"; do echo -n "${id%%:*} (${names[${id%%:*}]}) "; done)"
+say "its processes: $(for id in "${seen[@]}"; do echo -n "${id%%:*} (${names[${id%%:*}]}) "; done)"
 [[ $case_ == desktop-replaced ]] && ! grep -q 'starting another X server' "$work/log" &&
     fail "the window manager's first display was not refused: $(tail -5 "$work/log")"
 
@@ -149,9 +172,9 @@ clean)
         sleep 0.1
     done
     kill -0 "$pid" 2>/dev/null || fail "the script ended with its cleanup"
-    remaining=$(left)
-    [[ -z $remaining ]] || fail "its cleanup left servers running: $(tr '\n' ' ' <<<"$remaining")"
-    say "ok: its cleanup stopped every server while the script still ran"
+    remaining=$(left | long_lived)
+    [[ -z $remaining ]] || fail "its cleanup left processes running: $(tr '\n' ' ' <<<"$remaining")"
+    say "ok: its cleanup stopped every process while the script still ran"
     touch "$work/go"
     ;;
 esac
@@ -166,12 +189,24 @@ pid=
 say "the script ended with status $status"
 
 remaining=$(left)
-if [[ $when == "after it" ]]; then
-    # Killed, the script stopped nothing; its servers were told as it went and end on their own.
-    for ((i = 0; i < 200 && ${#remaining}; i++)); do
-        sleep 0.1
-        remaining=$(left)
-    done
+if [[ $when != "after it" ]]; then
+    servers=$(long_lived <<<"$remaining")
+    [[ -z $servers ]] || fail "still running $when: $(tr '\n' ' ' <<<"$servers")"
 fi
-[[ -z $remaining ]] || fail "servers still running $when: $(tr '\n' ' ' <<<"$remaining")"
-say "ok: none of its ${#seen[@]} servers is left"
+# Killed, the script stopped nothing; what it started was told as it went and ends on its own.
+# So do the short commands that it was running as it ended, each within its own time limit.
+for ((i = 0; i < 200 && ${#remaining}; i++)); do
+    sleep 0.1
+    remaining=$(left)
+done
+[[ -z $remaining ]] || fail "processes still running 20 s after it: $(tr '\n' ' ' <<<"$remaining")"
+say "ok: none of the ${#seen[@]} processes seen in its group is left"
+# The folders go once the script has: at once when its trap removed them, a moment later when a
+# watcher had to.
+folders=$(left_folders)
+for ((i = 0; i < 100 && ${#folders}; i++)); do
+    sleep 0.1
+    folders=$(left_folders)
+done
+[[ -z $folders ]] || fail "scratch folders or their watchers left in $work/tmp: $folders"
+say "ok: no scratch folder is left"

@@ -49,7 +49,7 @@ run_starts() {  # FIRST STEP
     mkdir -m 700 "$XDG_RUNTIME_DIR"
 
     for ((i = $1; i <= count; i += $2)); do
-        SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
+        SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb "${tied[@]}" "$program" >"$work/program.log" 2>&1 &
         game=$!
         started+=("$game")
         # Asked every 50 ms: xdotool's own --sync looks only every half second, and the start

@@ -7,7 +7,12 @@
 # Starts the program with the given arguments and makes its window the active one; sets game
 # and window.
 start_game() {  # ARGS...
-    SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb "$program" "$@" >>"$work/program.log" 2>&1 &
+    # Without one the toolkit makes its runtime folder in the temporary folder, and leaves it.
+    if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
+        export XDG_RUNTIME_DIR=$work/runtime
+        mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+    fi
+    SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb "${tied[@]}" "$program" "$@" >>"$work/program.log" 2>&1 &
     game=$!
     started+=("$game")
     window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game" 2>/dev/null | head -1)

@@ -5,7 +5,11 @@
 #
 # A script's EXIT trap cannot run when the script is killed outright, so the server and the
 # window manager are also tied to the script itself: the kernel sends them SIGTERM the moment the
-# script's process ends, however it ends.
+# script's process ends, however it ends. The scratch folder goes with the script as well, by a
+# watcher of its own (scratch.sh): sourcing this file ties $work to the script.
+
+source "$(dirname "${BASH_SOURCE[0]}")/scratch.sh"
+remove_with_script "$work"
 
 # The prefix of a command that is to end with the process that starts it. A simple command, not
 # a function: run in the background, a function would get a subshell of its own between the
