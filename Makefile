@@ -45,7 +45,7 @@ package: configure-package
 build: configure
 	cmake --build --preset default -j $(JOBS)
 
-# Only the game: the program and its cues, without the tests and benchmarks.
+# Only the game: the program, its cues and what the install adds, without the tests and benchmarks.
 build-game: configure
 	cmake --build --preset default --target lobwerk_game -j $(JOBS)
 

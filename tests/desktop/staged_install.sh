@@ -6,24 +6,52 @@
 # CHECK is one of: files (exactly the expected files, the link relative and working), entry
 # (the desktop entry validates and names the program, the icon and the window class), metainfo
 # (the AppStream file validates), manual (the page renders without a warning), icons (every
-# size is the same pixel art, blown up by whole pixels, transparent round the tank on its hill).
+# size is the same pixel art, blown up by whole pixels, transparent round the tank on its hill),
+# game-only (in a build of its own from the sources, the install after building only what
+# `make run` builds gives the whole layout, and so does one after parts of that build are gone).
 source "$(dirname "$0")/session.sh"
 
 check=${1:?check} build=${2:?build dir} expected=${3:?expected list}
 prefix=$work/prefix
-stage "$build" "$prefix"
 id=com.dorvane.Lobwerk
 
 # Every file and link below PREFIX, as "TYPE PATH" (f file, l link), sorted.
 listing() { (cd "$1" && find . ! -type d -printf '%y %P\n' | LC_ALL=C sort); }
+# Fails unless PREFIX holds exactly the expected files.
+expect_layout() {  # PREFIX WHAT
+    if ! diff <(LC_ALL=C sort "$expected") <(listing "$1") >"$work/diff"; then
+        fail "$2: installed files differ from the expected list (< expected, > installed):
+$(cat "$work/diff")"
+    fi
+    say "ok: $2: exactly the $(wc -l <"$expected") expected files"
+}
+
+if [[ $check == game-only ]]; then
+    source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+    own=$work/build
+    # The build type does not change the layout; none at all compiles quickest.
+    cmake -S "$source_dir" -B "$own" -G Ninja >"$work/configure.log" 2>&1 ||
+        fail "cmake could not configure a build of its own: $(tail -5 "$work/configure.log")"
+    target=$(make -n -C "$source_dir" build-game 2>/dev/null | grep -oE -- '--target [^ ]+' | head -1)
+    [[ -n $target ]] || fail "make build-game names no target"
+    cmake --build "$own" $target -j 4 >"$work/build.log" 2>&1 ||
+        fail "building ${target#--target } failed: $(tail -5 "$work/build.log")"
+    say "built ${target#--target } alone"
+    stage "$own" "$work/after-game"
+    expect_layout "$work/after-game" "installed after building ${target#--target } alone"
+    # What the install needs but cannot find, it builds first.
+    rm -rf "$own/data/hicolor" "$own/data/lobwerk.6.gz" "$own/bin/FIRE.WAV"
+    stage "$own" "$work/after-loss"
+    expect_layout "$work/after-loss" "installed with icons, manual page and a cue not yet built"
+    say PASS
+    exit 0
+fi
+
+stage "$build" "$prefix"
 
 case $check in
 files)
-    if ! diff <(LC_ALL=C sort "$expected") <(listing "$prefix") >"$work/diff"; then
-        fail "installed files differ from the expected list (< expected, > installed):
-$(cat "$work/diff")"
-    fi
-    say "ok: exactly the $(wc -l <"$expected") expected files"
+    expect_layout "$prefix" "installed"
     expect_eq "target of bin/lobwerk" "$(readlink "$prefix/bin/lobwerk")" "../lib/lobwerk/lobwerk"
     [[ -x $prefix/bin/lobwerk ]] || fail "bin/lobwerk does not lead to an executable program"
     ;;
