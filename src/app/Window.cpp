@@ -17,6 +17,9 @@ void frmTank::Form_Load() {
     Inscript("PRESS F2 TO BEGIN A NEW GAME");
 }
 
+// The colour the line is written in is not set here: it starts as StatusStyle's (frmTank.cpp),
+// SetupTurn (game/TurnFlow.cpp) gives it the colour of the side to move, and every later
+// message keeps it.
 void frmTank::Inscript(const std::string& Message) {
     lblStat.SetCaption(Message);
 }

@@ -54,6 +54,9 @@ double CosDeg(double a);
 // Plays a sound cue by name: the wave file of that name in SoundDir, without waiting.
 void PlayWave(const std::string& cue);
 
+// Answers a command that may not act now: the short buzz (the NEGATIVE cue), and nothing else.
+void Refuse();
+
 // Reseeds the random generator from the clock, |seconds - minutes| times.
 void SeedRandom();
 
