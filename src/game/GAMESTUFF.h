@@ -7,7 +7,7 @@
 #include "assets/Palette.h"
 #include "platform/Colour.h"
 #include "platform/controls/Control.h"
-#include "platform/window/Form.h"
+#include "platform/surface/Surface.h"
 
 namespace GAMESTUFF {
 

@@ -14,7 +14,8 @@ namespace platform {
 Application::Application(int argc, char** argv) {
     argc_ = argc > 0 ? 1 : 0;
     argv_[0] = argc > 0 ? argv[0] : nullptr;
-    // Before the toolkit starts its first thread.
+    // Before the toolkit starts its first thread. The program has said it already, first thing
+    // in main; a test program says it here.
     DeclareNoSessionBusUnlessOneRuns();
     // On a HiDPI screen the layout is scaled by whole pixels, never by fractions.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
