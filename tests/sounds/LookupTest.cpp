@@ -98,7 +98,8 @@ protected:
     }
     // The file NAME would be played from, for a program in PROGRAM with the cues installed in
     // ../../../share/games/lobwerk from it.
-    std::optional<std::string> PlayedFrom(const std::string& program, const std::string& name) const {
+    std::optional<std::string> PlayedFrom(const std::string& program,
+                                          const std::string& name) const {
         fs::create_directories(prefix_ / program);
         const std::string folder = platform::ChooseCueFolder(
             platform::CueFolders((prefix_ / program).string(), "../../../share/games/lobwerk"));

@@ -55,7 +55,8 @@ std::optional<std::string> FindSoundFile(const std::string& path) {
     return best->string();
 }
 
-std::vector<std::string> CueFolders(const std::string& programFolder, const std::string& dataFolder) {
+std::vector<std::string> CueFolders(const std::string& programFolder,
+                                    const std::string& dataFolder) {
     std::vector<std::string> folders = {programFolder};
     if (!dataFolder.empty()) {
         std::string folder = (fs::path(programFolder) / dataFolder).lexically_normal().string();

@@ -32,7 +32,8 @@ std::optional<std::vector<std::uint8_t>> ReadSoundFile(const std::string& path,
 // /usr/lib/games/lobwerk, ../../../share/games/lobwerk). Both come from the program's own place
 // and from what was compiled in, never from the environment. The folders are written without
 // "." or ".." parts: the program folder has its links resolved, so ".." is its real parent.
-std::vector<std::string> CueFolders(const std::string& programFolder, const std::string& dataFolder);
+std::vector<std::string> CueFolders(const std::string& programFolder,
+                                    const std::string& dataFolder);
 
 // The first of `folders` that holds cues: a regular file whose name ends in ".wav" in any letter
 // case. When none does, the first folder: every cue is then missing and plays the alert.
