@@ -8,7 +8,7 @@ using namespace GAMESTUFF;
 int Main() {
     // The folder separator goes on unconditionally: a program at the root gets two in a row,
     // which the file system reads as one.
-    SoundDir = platform::ProgramFolder() + platform::FolderSeparator();
+    SoundDir = platform::CueFolder() + platform::FolderSeparator();
     frmTank form;
     return form.ShowModal();
 }

@@ -45,7 +45,7 @@ extern double PivotX;  // barrel pivot, or the destroyed tank's top-left corner 
 extern double PivotY;
 extern double VelX;  // the shell's velocity
 extern double VelY;
-extern std::string SoundDir;  // the program's folder followed by the folder separator
+extern std::string SoundDir;  // the cue folder (platform::CueFolder) and the folder separator
 
 // Sine and cosine of an angle in degrees.
 double SinDeg(double a);
