@@ -16,6 +16,7 @@ for tool in Xvfb openbox xdotool xkill xwininfo import timeout; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/bootstrap installs it)"
 done
 source "$(dirname "$0")/../support/window.sh"
+source "$(dirname "$0")/../support/credits.sh"
 
 start_x 1024x768
 start_wm
@@ -52,15 +53,7 @@ explosion)
         fail "no explosion within 10 s of a shot straight up"
     ;;
 credits)
-    key F8
-    box=
-    deadline=$((SECONDS + 10))
-    until [[ -n $box ]]; do
-        active=$(timeout 5 xdotool getactivewindow 2>/dev/null)
-        [[ -n $active && $active != "$window" ]] && box=$active
-        ((SECONDS < deadline)) || fail "F8 showed no credits box within 10 s"
-        sleep 0.1
-    done
+    open_credits "$window"
     say "the credits box $box is open"
     [[ $how == destroy-box ]] && target=$box
     ;;
