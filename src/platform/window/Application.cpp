@@ -8,6 +8,7 @@
 #include "platform/window/FirstFrame.h"
 #include "platform/window/RepaintGrid.h"
 #include "platform/x11/KeyRepeat.h"
+#include "platform/x11/WindowLoss.h"
 
 namespace platform {
 
@@ -22,6 +23,8 @@ Application::Application(int argc, char** argv) {
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
     app_ = std::make_unique<QApplication>(argc_, argv_);
     RepeatHeldKeysWithoutReleases();
+    // A window destroyed from outside ends the program, as a lost display does.
+    EndWhenAWindowIsDestroyed();
     KeepRepaintsOnGrid();
     QApplication::setApplicationName("Lobwerk");
     // The sound libraries and the audio output take longer to get ready than a cue may wait,
