@@ -1,5 +1,5 @@
 # The two commands of the README. Each one installs what is missing first.
-.PHONY: run test test-asan soak build build-game build-asan configure configure-asan configure-package bootstrap bench package clean
+.PHONY: run test test-asan soak build build-game build-asan configure configure-asan bootstrap bench package clean
 
 BUILD_DIR := build
 ASAN_DIR := build-asan
@@ -36,11 +36,23 @@ bench: build
 	bench/cpu_share.sh $(BUILD_DIR)
 	bench/real_window.sh $(BUILD_DIR)
 
-# The Debian package, build-package/lobwerk_<version>_<arch>.deb, from a build of its own: the
-# games layout and Debian's hardening flags, no tests. The development build stays as it is.
-package: configure-package
-	cmake --build $(PACKAGE_DIR) -j $(JOBS)
-	cd $(PACKAGE_DIR) && cpack
+# The Debian package, build-package/lobwerk_<version>_<arch>.deb: dpkg-buildpackage builds the
+# source package in debian/ (binary only, unsigned) from a copy of the source tree in
+# build-package/source, and leaves its results beside that copy. The copy holds the files git
+# knows of, as they are in the working tree (outside a git checkout: the tree without its
+# .git and build folders). The development build stays as it is.
+package: bootstrap
+	rm -rf $(PACKAGE_DIR)/source $(PACKAGE_DIR)/lobwerk_* $(PACKAGE_DIR)/lobwerk-dbgsym_*
+	mkdir -p $(PACKAGE_DIR)/source
+	if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then \
+	  git ls-files -z --cached --others --exclude-standard | \
+	    xargs -0 sh -c 'for f; do [ -e "$$f" ] && printf "%s\0" "$$f"; done' files | \
+	    tar -c --null -T - -f - | tar -x -f - -C $(PACKAGE_DIR)/source; \
+	else \
+	  tar -c --exclude=./.git --exclude=./build --exclude='./build-*' -f - . | \
+	    tar -x -f - -C $(PACKAGE_DIR)/source; \
+	fi
+	cd $(PACKAGE_DIR)/source && dpkg-buildpackage -b -us -uc -j$(JOBS)
 
 build: configure
 	cmake --build --preset default -j $(JOBS)
@@ -57,9 +69,6 @@ configure: bootstrap
 
 configure-asan: bootstrap
 	@test -f $(ASAN_DIR)/build.ninja || cmake --preset asan
-
-configure-package: bootstrap
-	@test -f $(PACKAGE_DIR)/build.ninja || cmake --preset package -B $(PACKAGE_DIR)
 
 bootstrap:
 	@scripts/bootstrap

@@ -8,7 +8,7 @@ using namespace GAMESTUFF;
 int Main() {
     // The folder separator goes on unconditionally: a program at the root gets two in a row,
     // which the file system reads as one.
-    SoundDir = platform::ProgramFolder() + platform::FolderSeparator();
+    SoundDir = platform::CueFolder() + platform::FolderSeparator();
     frmTank form;
     return form.ShowModal();
 }
@@ -17,6 +17,9 @@ void frmTank::Form_Load() {
     Inscript("PRESS F2 TO BEGIN A NEW GAME");
 }
 
+// The colour the line is written in is not set here: it starts as StatusStyle's (frmTank.cpp),
+// SetupTurn (game/TurnFlow.cpp) gives it the colour of the side to move, and every later
+// message keeps it.
 void frmTank::Inscript(const std::string& Message) {
     lblStat.SetCaption(Message);
 }

@@ -30,7 +30,7 @@ public:
     platform::PictureBox TankBlue;  // its Left and Top are the blue tank's place
     platform::PictureBox TankRed;   // its Left and Top are the red tank's place
     platform::Label lblPause;
-    platform::Label lblStat;  // the status line
+    platform::Label lblStat;  // the status line: text by Inscript, turn colour by SetupTurn
     platform::Label lblRedScore;
     platform::Label lblRed;
     platform::Label lblBlueScore;
@@ -58,6 +58,7 @@ public:
 
     // ----- app/: start-up, the window, its menu, the status line, credits and exit.
     void Form_Load();
+    // The status line's text only; its colour is the turn's, set in SetupTurn (game/TurnFlow.cpp).
     void Inscript(const std::string& Message);
     void mnuGameCredits_Click();
     void mnuGameExit_Click();
@@ -66,7 +67,7 @@ public:
     void Form_Paint();
 
     // ----- game/: the turn cycle and the menu commands.
-    void SetupTurn(Flag RedTurn);
+    void SetupTurn(Flag RedTurn);  // whose turn: the bars, the status line's text and colour
     void mnuGameNew_Click();
     void mnuGamePause_Click();
     void mnuGameEnd_Click();

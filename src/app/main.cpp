@@ -5,6 +5,7 @@
 #include "assets/Icon.h"
 #include "platform/desktop/DesktopIdentity.h"
 #include "platform/desktop/Display.h"
+#include "platform/desktop/SessionBus.h"
 #include "platform/desktop/Signals.h"
 #include "platform/window/Application.h"
 
@@ -43,6 +44,8 @@ bool Answer(Request request) {
 int main(int argc, char** argv) {
     // Before the display check opens the first connection to the display.
     platform::IgnoreBrokenPipes();
+    // Before the display check starts its first thread: this changes the environment.
+    platform::DeclareNoSessionBusUnlessOneRuns();
     if (const Request request = AskedFor(argc, argv); request != Request::Play)
         return Answer(request) ? 0 : 1;
     // Before the toolkit starts: without a display it would abort with a message of its own,

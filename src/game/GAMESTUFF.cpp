@@ -31,4 +31,8 @@ void PlayWave(const std::string& cue) {
     platform::CurrentSoundDevice().Play(SoundDir + cue + ".WAV");
 }
 
+void Refuse() {
+    PlayWave("NEGATIVE");
+}
+
 }  // namespace GAMESTUFF

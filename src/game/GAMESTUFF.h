@@ -7,7 +7,7 @@
 #include "assets/Palette.h"
 #include "platform/Colour.h"
 #include "platform/controls/Control.h"
-#include "platform/window/Form.h"
+#include "platform/surface/Surface.h"
 
 namespace GAMESTUFF {
 
@@ -45,7 +45,7 @@ extern double PivotX;  // barrel pivot, or the destroyed tank's top-left corner 
 extern double PivotY;
 extern double VelX;  // the shell's velocity
 extern double VelY;
-extern std::string SoundDir;  // the program's folder followed by the folder separator
+extern std::string SoundDir;  // the cue folder (platform::CueFolder) and the folder separator
 
 // Sine and cosine of an angle in degrees.
 double SinDeg(double a);
@@ -53,6 +53,9 @@ double CosDeg(double a);
 
 // Plays a sound cue by name: the wave file of that name in SoundDir, without waiting.
 void PlayWave(const std::string& cue);
+
+// Answers a command that may not act now: the short buzz (the NEGATIVE cue), and nothing else.
+void Refuse();
 
 // Reseeds the random generator from the clock, |seconds - minutes| times.
 void SeedRandom();

@@ -25,7 +25,7 @@ void frmTank::mnuGameNew_Click() {
 
 void frmTank::mnuGamePause_Click() {
     if (GameOn == False || Firing == True) {
-        PlayWave("NEGATIVE");
+        Refuse();
         return;
     }
     Paused = Not(Paused);
@@ -47,7 +47,7 @@ void frmTank::cmdFire_Click() {
         return;
     }
     if (GameOn == False || Paused == True || Firing == True) {
-        PlayWave("NEGATIVE");
+        Refuse();
         return;
     }
     FireShell();

@@ -18,10 +18,16 @@ constexpr float Single(double v) {
     return static_cast<float>(v);
 }
 
-// A sky-coloured crater of radius 10 pixels at the shell's pixel position.
+// The crater is measured in pixels, the shell in twips (15 to a pixel): the radius of the shell's
+// erase disc is the same number as the crater's, and two thirds of a pixel.
+constexpr double kCraterRadiusPixels = 10;
+constexpr double kShellEraseRadiusTwips = 10;  // the sky disc over the shell's last place
+constexpr double kShellRadiusTwips = 8;        // the shell itself
+
+// A sky-coloured crater at the shell's pixel position.
 void Crater(platform::PictureBox& field, double shotX, double shotY) {
     field.SetFillColor(kSkyCyan);
-    field.Circle(Single(shotX / kTwips), Single(shotY / kTwips), 10, kSkyCyan);
+    field.Circle(Single(shotX / kTwips), Single(shotY / kTwips), kCraterRadiusPixels, kSkyCyan);
     field.SetFillColor(kGroundGreen);
 }
 
@@ -40,11 +46,11 @@ void frmTank::tmTimer_Timer() {
     pctField.SetScaleMode(Scale::Twips);
     pctField.SetAutoRedraw(true);
     pctField.SetFillColor(kSkyCyan);
-    pctField.Circle(Single(ShotX), Single(ShotY), 10, kSkyCyan);
+    pctField.Circle(Single(ShotX), Single(ShotY), kShellEraseRadiusTwips, kSkyCyan);
     ShotX = ShotX + VelX / 5;
     ShotY = ShotY - VelY / 5;
     pctField.SetFillColor(kShellOrange);
-    pctField.Circle(Single(ShotX), Single(ShotY), 8, kShellOrange);
+    pctField.Circle(Single(ShotX), Single(ShotY), kShellRadiusTwips, kShellOrange);
     pctField.SetFillColor(kGroundGreen);
     VelY = VelY - 10;
 

@@ -7,6 +7,16 @@
 
 using namespace GAMESTUFF;
 
+namespace {
+
+// The held key's rule: Down and Up move the power bar one step a press and a repeat, and
+// kFastPowerStep steps a repeat from the key's kFastFromRepeat-th repeat on. Left and Right move
+// the angle one degree a press and a repeat, however long the key is held.
+constexpr std::int16_t kFastFromRepeat = 100;
+constexpr std::int16_t kFastPowerStep = 5;
+
+}  // namespace
+
 void frmTank::scrAngle_Change() {
     lblAng.SetCaption(std::to_string(90 - std::abs(static_cast<int>(scrAngle.Value()))));
     SetData();
@@ -22,7 +32,7 @@ void frmTank::scrPower_Change() {
 // Both fields are taken from the bars every time, whichever bar changed.
 void frmTank::SetData() {
     if (GameOn == False || Firing == True) {
-        PlayWave("NEGATIVE");
+        Refuse();
         return;
     }
     AimData& aim = RedsTurn == True ? RedAim : BlueAim;
@@ -42,20 +52,20 @@ void frmTank::pctField_KeyDown(std::int16_t KeyCode, std::int16_t /*Shift*/) {
     }
     KeyHeld = True;
 
-    if (KeyCode == 37) {
+    if (KeyCode == platform::kKeyLeft) {
         scrAngle.SetValue(scrAngle.Value() - 1);
-    } else if (KeyCode == 39) {
+    } else if (KeyCode == platform::kKeyRight) {
         scrAngle.SetValue(scrAngle.Value() + 1);
     }
 
-    const int step = Repeats >= 100 ? 5 : 1;
-    if (KeyCode == 40) {
+    const int step = Repeats >= kFastFromRepeat ? kFastPowerStep : 1;
+    if (KeyCode == platform::kKeyDown) {
         scrPower.SetValue(scrPower.Value() - step);
-    } else if (KeyCode == 38) {
+    } else if (KeyCode == platform::kKeyUp) {
         scrPower.SetValue(scrPower.Value() + step);
     }
 
-    if (KeyCode == 32) cmdFire_Click();
+    if (KeyCode == platform::kKeySpace) cmdFire_Click();
 }
 
 void frmTank::pctField_KeyUp(std::int16_t /*KeyCode*/, std::int16_t /*Shift*/) {

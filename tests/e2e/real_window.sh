@@ -44,6 +44,7 @@ trap cleanup EXIT
 
 source "$(dirname "$0")/../support/xsession.sh"
 source "$(dirname "$0")/../support/window.sh"
+source "$(dirname "$0")/../support/credits.sh"
 start_x 1024x768
 say "X server on $DISPLAY"
 start_wm
@@ -115,27 +116,9 @@ expect "pixels changed by F12" "$(differ start settings "${CLIENT[@]}")" -eq 0
 
 # --- Credits: the real box over the window; after Return the keys work without a click. -----
 
-key F8
-box=
-deadline=$((SECONDS + 10))
-until [[ -n $box ]]; do
-    active=$(timeout 5 xdotool getactivewindow 2>/dev/null)
-    [[ -n $active && $active != "$window" ]] && box=$active
-    ((SECONDS < deadline)) || fail "F8 showed no credits box within 10 s"
-    sleep 0.1
-done
+open_credits "$window"
 say "ok: the credits box $box is the active window"
-key Return
-deadline=$((SECONDS + 10))
-while timeout 5 xwininfo -id "$box" 2>/dev/null | grep -q IsViewable; do
-    ((SECONDS < deadline)) || fail "Return did not close the credits box within 10 s"
-    sleep 0.1
-done
-deadline=$((SECONDS + 5))
-until [[ $(timeout 5 xdotool getactivewindow 2>/dev/null) == "$window" ]]; do
-    ((SECONDS < deadline)) || fail "the window was not active again 5 s after the credits box closed"
-    sleep 0.1
-done
+close_credits "$window"
 say "ok: the window is active again after the credits box"
 
 # --- F2 builds a field: sky above, ground below, red on the left, blue on the right. ----------

@@ -26,8 +26,8 @@ protected:
 
 TEST_F(TurnFlowTest, BeforeTheFirstGameFireSpaceAndPauseAreRefused) {
     form().cmdFire.Click();
-    form().pctField_KeyDown(32, 0);
-    form().pctField_KeyUp(32, 0);
+    form().pctField_KeyDown(platform::kKeySpace, 0);
+    form().pctField_KeyUp(platform::kKeySpace, 0);
     form().ChooseMenuItem("mnuGamePause");
     EXPECT_EQ(sound.Paths(), Waves(Cues{"NEGATIVE", "NEGATIVE", "NEGATIVE"}));
     EXPECT_EQ(Firing, False);

@@ -216,7 +216,8 @@ int main(int argc, char** argv) {
                 play.Checkpoint(name + "/reset", true);
             }
             play.Aim(angle, power);
-            // Keys on the playfield, as a player nudges the aim before firing.
+            // Keys on the playfield, as a player nudges the aim before firing (right, up): the
+            // codes stay numbers here, for this file is built against older revisions as well.
             form->pctField_KeyDown(39, 0);
             form->pctField_KeyUp(39, 0);
             form->pctField_KeyDown(38, 0);

@@ -3,6 +3,8 @@
 // tried in tests/desktop; these are the combinations no test screen is set up for.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -76,6 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
                   With(With(Dpi(192), &S::screenScaleFactors, "HDMI-1=3"), &S::screenName, "eDP-1"),
                   2.0},
         ScaleCase{"GarbageGlobalIgnored", With(S{}, &S::scaleFactor, "two"), 1.0},
+        ScaleCase{"ZeroGlobalIgnored", With(Dpi(192), &S::scaleFactor, "0"), 2.0},
+        ScaleCase{"NegativeGlobalIgnored", With(S{}, &S::scaleFactor, "-5"), 1.0},
+        ScaleCase{"NanGlobalIgnored", With(S{}, &S::scaleFactor, "nan"), 1.0},
+        ScaleCase{"HugeGlobalKept", With(S{}, &S::scaleFactor, "1e9"), 1e9},
+        ScaleCase{"ZeroFontDpiIgnored", With(Dpi(192), &S::fontDpi, "0"), 2.0},
+        ScaleCase{"ZeroListedIgnored", With(Dpi(192), &S::screenScaleFactors, "0"), 2.0},
         ScaleCase{"PhysicalDpiUnknown", With(Dpi(192), &S::usePhysicalDpi, "1"), std::nullopt},
         // On Wayland the output's own scale multiplies whatever the toolkit adds.
         ScaleCase{"OutputTwo", Output(2), 2.0},
@@ -95,7 +103,7 @@ struct FitCase {
     const char* name;
     double desktop;
     int width, height;
-    std::optional<int> forced;
+    int scale;
 };
 
 void PrintTo(const FitCase& c, std::ostream* out) {
@@ -105,24 +113,71 @@ void PrintTo(const FitCase& c, std::ostream* out) {
 class WholeScaleTest : public testing::TestWithParam<FitCase> {};
 
 TEST_P(WholeScaleTest, IsTheLargestThatFits) {
-    EXPECT_EQ(WholeScaleToForce(GetParam().desktop, GetParam().width, GetParam().height),
-              GetParam().forced);
+    EXPECT_EQ(WholeScale(GetParam().desktop, GetParam().width, GetParam().height),
+              GetParam().scale);
 }
 
-INSTANTIATE_TEST_SUITE_P(, WholeScaleTest,
-                         testing::Values(FitCase{"OneStays", 1.0, 1280, 800, std::nullopt},
-                                         FitCase{"TwoFitsAndStays", 2.0, 1600, 1220, std::nullopt},
-                                         FitCase{"TwoOneRowShort", 2.0, 1600, 1219, 1},
-                                         FitCase{"TwoOneColumnShort", 2.0, 1599, 1220, 1},
-                                         FitCase{"TwoOnSmallScreen", 2.0, 1280, 800, 1},
-                                         FitCase{"ThreeDownToTwo", 3.0, 2560, 1600, 2},
-                                         FitCase{"FractionDownToWhole", 1.5, 1920, 1080, 1},
-                                         FitCase{"FractionAboveTwo", 2.5, 3840, 2160, 2},
-                                         FitCase{"NothingFitsGivesOne", 2.0, 640, 480, 1},
-                                         FitCase{"OneTooBigStaysOne", 1.0, 640, 480, std::nullopt},
-                                         FitCase{"BelowOneStays", 0.5, 1280, 800, std::nullopt}),
-                         [](const testing::TestParamInfo<FitCase>& info) {
-                             return std::string(info.param.name);
+INSTANTIATE_TEST_SUITE_P(
+    , WholeScaleTest,
+    testing::Values(FitCase{"OneStays", 1.0, 1280, 800, 1},
+                    FitCase{"TwoFitsAndStays", 2.0, 1600, 1220, 2},
+                    FitCase{"TwoOneRowShort", 2.0, 1600, 1219, 1},
+                    FitCase{"TwoOneColumnShort", 2.0, 1599, 1220, 1},
+                    FitCase{"TwoOnSmallScreen", 2.0, 1280, 800, 1},
+                    FitCase{"TwoOnFullHd", 2.0, 1920, 1080, 1},
+                    FitCase{"ThreeDownToTwo", 3.0, 2560, 1600, 2},
+                    FitCase{"FractionDownToWhole", 1.5, 1920, 1080, 1},
+                    FitCase{"FractionAboveTwo", 2.5, 3840, 2160, 2},
+                    FitCase{"AHairBelowTwoIsTwo", 2.0 - 1e-9, 1600, 1220, 2},
+                    FitCase{"NothingFitsGivesOne", 2.0, 640, 480, 1},
+                    FitCase{"OneTooBigStaysOne", 1.0, 640, 480, 1},
+                    FitCase{"BelowOneGivesOne", 0.5, 1280, 800, 1},
+                    // What an absurd setting leads to: the largest that fits, never an
+                    // overflow of the layout's size in whole numbers.
+                    FitCase{"HugeFitsTheScreen", 1e9, 3840, 2160, 3},
+                    FitCase{"BeyondAnyIntFitsTheScreen", 4294967296.0, 7680, 4320, 7},
+                    FitCase{"InfinityFitsTheScreen", HUGE_VAL, 1280, 800, 1},
+                    FitCase{"NanGivesOne", std::nan(""), 3840, 2160, 1},
+                    FitCase{"NegativeGivesOne", -5.0, 3840, 2160, 1},
+                    FitCase{"NoScreenGivesOne", 2.0, 0, 0, 1}),
+    [](const testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
+
+// A factor's text as the window's scale takes it: a finite number above 0, or passed over.
+struct FactorCase {
+    const char* text;
+    bool usable;
+    int dpi;  // as a DPI setting
+};
+
+void PrintTo(const FactorCase& c, std::ostream* out) {
+    *out << '"' << c.text << '"';
+}
+
+class UsableFactorTest : public testing::TestWithParam<FactorCase> {};
+
+TEST_P(UsableFactorTest, IsAFiniteNumberAboveZero) {
+    EXPECT_EQ(UsableFactor(GetParam().text), GetParam().usable) << GetParam().text;
+    EXPECT_EQ(DpiSetting(GetParam().text), GetParam().dpi) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(, UsableFactorTest,
+                         testing::Values(FactorCase{"2", true, 2}, FactorCase{"1.5", true, 1},
+                                         FactorCase{"192", true, 192}, FactorCase{"0.5", true, 0},
+                                         FactorCase{"1e9", true, 0},  // beyond any screen's DPI
+                                         FactorCase{"4294967296", true, 0},
+                                         FactorCase{"6144", true, 6144},
+                                         FactorCase{"6145", true, 0}, FactorCase{"0", false, 0},
+                                         FactorCase{"-5", false, 0}, FactorCase{"-0", false, 0},
+                                         FactorCase{"nan", false, 0}, FactorCase{"NaN", false, 0},
+                                         FactorCase{"inf", false, 0}, FactorCase{"-inf", false, 0},
+                                         FactorCase{"1e999", false, 0}, FactorCase{"two", false, 0},
+                                         FactorCase{"2x", false, 0}, FactorCase{"", false, 0},
+                                         FactorCase{" ", false, 0}),
+                         [](const testing::TestParamInfo<FactorCase>& info) {
+                             std::string name;
+                             for (const char c : std::string(info.param.text))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return "Text_" + name + "_" + std::to_string(info.index);
                          });
 
 // The global factor times the output's scale must come out as the whole number itself: a hair
@@ -152,6 +207,9 @@ TEST(XftDpiTest, ReadsTheValueAmongOtherResources) {
     EXPECT_EQ(XftDpi("Xft.dpi:\t96.4\n"), 0);
     EXPECT_EQ(XftDpi("Xft.antialias:\t1\n"), 0);
     EXPECT_EQ(XftDpi("*Xft.dpi:\t192\n"), 0);  // not the key the toolkit reads
+    // Beyond any screen's, and beyond a whole number's range.
+    EXPECT_EQ(XftDpi("Xft.dpi:\t100000\n"), 0);
+    EXPECT_EQ(XftDpi("Xft.dpi:\t99999999999999999999\n"), 0);
     EXPECT_EQ(XftDpi(""), 0);
 }
 

@@ -137,10 +137,10 @@ TEST_F(DestructionTest, ATickThatFallsDueDuringTheWaitIsNotRun) {
 
 TEST_F(DestructionTest, CommandsDuringTheWaitAreRefused) {
     hooked.onFirstWait = [&] {
-        form().cmdFire.Click();          // still "FIRE!!!": the fire branch refuses
-        form().mnuGamePause_Click();     // no game on
-        form().pctField_KeyDown(37, 0);  // the angle moves and is refused
-        form().pctField_KeyUp(37, 0);
+        form().cmdFire.Click();                          // still "FIRE!!!": the fire branch refuses
+        form().mnuGamePause_Click();                     // no game on
+        form().pctField_KeyDown(platform::kKeyLeft, 0);  // the angle moves and is refused
+        form().pctField_KeyUp(platform::kKeyLeft, 0);
     };
     HitRed();
     EXPECT_EQ(sound.Paths(), Waves(Cues{"REDHIT", "NEGATIVE", "NEGATIVE", "NEGATIVE"}));
@@ -211,8 +211,8 @@ TEST_F(DestructionTest, ResetOpensTheNextGameWithTheDestroyedSide) {
         const std::string red = form().lblRedScore.Caption();
         const std::string blue = form().lblBlueScore.Caption();
         sound.Clear();
-        form().pctField_KeyDown(32, 0);  // the space bar resets like the button
-        form().pctField_KeyUp(32, 0);
+        form().pctField_KeyDown(platform::kKeySpace, 0);  // the space bar resets like the button
+        form().pctField_KeyUp(platform::kKeySpace, 0);
         EXPECT_EQ(form().cmdFire.Caption(), "FIRE!!!");
         EXPECT_EQ(GameOn, True);
         EXPECT_EQ(RedsTurn, redKilled);

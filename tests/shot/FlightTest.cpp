@@ -419,7 +419,7 @@ TEST_F(FlightTest, ChangesDuringAFlightAreRefusedAndSetBackAtTheNextStep) {
     form().scrPower.SetValue(300);
     form().cmdFire_Click();
     sound.Clear();
-    form().pctField_KeyDown(39, 0);
+    form().pctField_KeyDown(platform::kKeyRight, 0);
     EXPECT_EQ(form().scrAngle.Value(), 31);
     EXPECT_EQ(form().lblAng.Caption(), "59");
     EXPECT_EQ(sound.Paths(), Waves(Cues{"NEGATIVE"}));

@@ -1,15 +1,18 @@
-// Finding cue files whose names differ in letter case, and where the desktop's alert lives.
+// Finding cue files whose names differ in letter case, the folder the cues are played from, and
+// where the desktop's alert lives.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "SoundTestSupport.h"
+#include "platform/sound/Sound.h"
 #include "platform/sound/SoundLookup.h"
 
 namespace {
@@ -64,6 +67,75 @@ TEST_F(SoundFileLookup, FindsTheFileExactlyOrIgnoringCase) {
 TEST(SoundFileLookupEdges, EmptyPathOrFolderAloneFindsNothing) {
     EXPECT_EQ(FindSoundFile(""), std::nullopt);
     EXPECT_EQ(FindSoundFile(fs::temp_directory_path().string() + "/"), std::nullopt);
+}
+
+TEST(CueFolders, TheProgramsOwnFolderThenTheDataFolderFromIt) {
+    using platform::CueFolders;
+    using Folders = std::vector<std::string>;
+    // Debian's games layout: the program in lib/games/lobwerk, the cues in share/games/lobwerk.
+    EXPECT_EQ(CueFolders("/usr/lib/games/lobwerk", "../../../share/games/lobwerk"),
+              (Folders{"/usr/lib/games/lobwerk", "/usr/share/games/lobwerk"}));
+    EXPECT_EQ(CueFolders("/tmp/x/usr/lib/games/lobwerk", "../../../share/games/lobwerk/"),
+              (Folders{"/tmp/x/usr/lib/games/lobwerk", "/tmp/x/usr/share/games/lobwerk"}));
+    // The cues beside the program (the build tree, `cmake --install`): one folder.
+    EXPECT_EQ(CueFolders("/opt/game/lib/lobwerk", ""), (Folders{"/opt/game/lib/lobwerk"}));
+    EXPECT_EQ(CueFolders("/opt/game/lib/lobwerk", "."), (Folders{"/opt/game/lib/lobwerk"}));
+    // A program at the root: no folder above it.
+    EXPECT_EQ(CueFolders("/", "../share/games/lobwerk"), (Folders{"/", "/share/games/lobwerk"}));
+}
+
+// Where a cue is played from: the real file the device opens for the program's folder, the
+// data folder compiled in and the cue's name, in an installed prefix laid out on disk.
+class CueFolderChoice : public testing::Test {
+protected:
+    void SetUp() override { prefix_ = soundtest::FreshScratchFolder("cue-folder"); }
+    void TearDown() override { fs::remove_all(prefix_); }
+
+    fs::path Cues(const std::string& folder, std::initializer_list<const char*> names) const {
+        fs::create_directories(prefix_ / folder);
+        for (const char* name : names) std::ofstream(prefix_ / folder / name) << "x";
+        return prefix_ / folder;
+    }
+    // The file NAME would be played from, for a program in PROGRAM with the cues installed in
+    // ../../../share/games/lobwerk from it.
+    std::optional<std::string> PlayedFrom(const std::string& program,
+                                          const std::string& name) const {
+        fs::create_directories(prefix_ / program);
+        const std::string folder = platform::ChooseCueFolder(
+            platform::CueFolders((prefix_ / program).string(), "../../../share/games/lobwerk"));
+        return FindSoundFile(folder + platform::FolderSeparator() + name);
+    }
+
+    fs::path prefix_;
+};
+
+TEST_F(CueFolderChoice, TheGamesLayoutPlaysTheInstalledDataFolder) {
+    const fs::path data = Cues("share/games/lobwerk", {"NEGATIVE.WAV", "FIRE.WAV"});
+    EXPECT_EQ(PlayedFrom("lib/games/lobwerk", "NEGATIVE.WAV"), (data / "NEGATIVE.WAV").string());
+    EXPECT_EQ(PlayedFrom("lib/games/lobwerk", "FIRE.WAV"), (data / "FIRE.WAV").string());
+    // A cue missing there is missing: the alert plays.
+    EXPECT_EQ(PlayedFrom("lib/games/lobwerk", "REDHIT.WAV"), std::nullopt);
+}
+
+TEST_F(CueFolderChoice, CuesBesideTheProgramComeFirst) {
+    const fs::path beside = Cues("lib/games/lobwerk", {"negative.wav"});
+    Cues("share/games/lobwerk", {"NEGATIVE.WAV", "FIRE.WAV"});
+    EXPECT_EQ(PlayedFrom("lib/games/lobwerk", "NEGATIVE.WAV"), (beside / "negative.wav").string());
+    // The folder is chosen as a whole: a cue missing beside the program is not mixed in from
+    // the other.
+    EXPECT_EQ(PlayedFrom("lib/games/lobwerk", "FIRE.WAV"), std::nullopt);
+}
+
+TEST_F(CueFolderChoice, NoCuesAnywhereMeansEveryCueIsMissing) {
+    // What is no cue does not make a folder the cue folder: a folder named like one, or another
+    // kind of file.
+    fs::create_directories(prefix_ / "lib/games/lobwerk/NEGATIVE.WAV");
+    Cues("share/games/lobwerk", {"README", "NEGATIVE.WAV.orig", ".wav"});
+    EXPECT_EQ(platform::ChooseCueFolder(platform::CueFolders(
+                  (prefix_ / "lib/games/lobwerk").string(), "../../../share/games/lobwerk")),
+              (prefix_ / "lib/games/lobwerk").string());
+    EXPECT_EQ(PlayedFrom("lib/games/lobwerk", "NEGATIVE.WAV"), std::nullopt);
+    EXPECT_EQ(platform::ChooseCueFolder({}), "");
 }
 
 TEST(DataFolders, PersonalFirstThenTheSystemOnesWithRelativeEntriesIgnored) {

@@ -13,7 +13,7 @@
 int main(int argc, char** argv) {
     if (argc != 3) return 2;
     platform::Application app(argc, argv);  // as the game has one when it finds its folder
-    GAMESTUFF::SoundDir = platform::ProgramFolder() + platform::FolderSeparator();
+    GAMESTUFF::SoundDir = platform::CueFolder() + platform::FolderSeparator();
     std::ofstream(argv[2], std::ios::binary) << GAMESTUFF::SoundDir;
     GAMESTUFF::PlayWave(argv[1]);
     while (std::getchar() != EOF) {

@@ -13,7 +13,11 @@ using testing_support::Waves;
 
 namespace {
 
-constexpr std::int16_t kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kSpace = 32;
+using platform::kKeyDown;
+using platform::kKeyLeft;
+using platform::kKeyRight;
+using platform::kKeySpace;
+using platform::kKeyUp;
 
 enum class State { NoGame, AimingRed, AimingBlue, Paused, InFlight, Destroying, GameOver };
 
@@ -57,10 +61,10 @@ struct Action {
     std::int16_t angleBar, powerBar;  // the bar values to set when key is 0 (-1000: leave)
 };
 
-const Action kRightKey{"right arrow", kRight, 0, 0};
-const Action kLeftKey{"left arrow", kLeft, 0, 0};
-const Action kUpKey{"up arrow", kUp, 0, 0};
-const Action kDownKey{"down arrow", kDown, 0, 0};
+const Action kRightArrow{"right arrow", kKeyRight, 0, 0};
+const Action kLeftArrow{"left arrow", kKeyLeft, 0, 0};
+const Action kUpArrow{"up arrow", kKeyUp, 0, 0};
+const Action kDownArrow{"down arrow", kKeyDown, 0, 0};
 const Action kAngleBar{"angle bar to -45", 0, -45, -1000};
 const Action kPowerBar{"power bar to 650", 0, -1000, 650};
 
@@ -77,25 +81,25 @@ TEST_F(AimingTest, KeysAndBarsInEveryStateOfTheTurn) {
     const Cues no{}, refused{"NEGATIVE"};
     const Case cases[] = {
         // Before the first game only an angle change speaks, and only to refuse.
-        {State::NoGame, kRightKey, 1, 0, "89", "1000", {0, 0}, refused},
-        {State::NoGame, kUpKey, 0, 1, "30", "1000", {0, 0}, no},
+        {State::NoGame, kRightArrow, 1, 0, "89", "1000", {0, 0}, refused},
+        {State::NoGame, kUpArrow, 0, 1, "30", "1000", {0, 0}, no},
         {State::NoGame, kPowerBar, 0, 650, "30", "1000", {0, 0}, no},
-        {State::AimingRed, kRightKey, 31, 300, "59", "300", {31, 300}, no},
-        {State::AimingRed, kUpKey, 30, 301, "60", "301", {30, 301}, no},
+        {State::AimingRed, kRightArrow, 31, 300, "59", "300", {31, 300}, no},
+        {State::AimingRed, kUpArrow, 30, 301, "60", "301", {30, 301}, no},
         {State::AimingRed, kAngleBar, -45, 300, "45", "300", {-45, 300}, no},
         {State::AimingRed, kPowerBar, 30, 650, "60", "650", {30, 650}, no},
-        {State::AimingBlue, kLeftKey, -31, 300, "59", "300", {-31, 300}, no},
-        {State::AimingBlue, kDownKey, -30, 299, "60", "299", {-30, 299}, no},
-        {State::Paused, kRightKey, 31, 300, "59", "300", {31, 300}, no},
-        {State::Paused, kDownKey, 30, 299, "60", "299", {30, 299}, no},
+        {State::AimingBlue, kLeftArrow, -31, 300, "59", "300", {-31, 300}, no},
+        {State::AimingBlue, kDownArrow, -30, 299, "60", "299", {-30, 299}, no},
+        {State::Paused, kRightArrow, 31, 300, "59", "300", {31, 300}, no},
+        {State::Paused, kDownArrow, 30, 299, "60", "299", {30, 299}, no},
         // A shell in flight: the bar moves and its readout follows, the record stays.
-        {State::InFlight, kRightKey, 31, 300, "59", "300", {30, 300}, refused},
-        {State::InFlight, kUpKey, 30, 301, "60", "301", {30, 300}, refused},
+        {State::InFlight, kRightArrow, 31, 300, "59", "300", {30, 300}, refused},
+        {State::InFlight, kUpArrow, 30, 301, "60", "301", {30, 300}, refused},
         {State::InFlight, kAngleBar, -45, 300, "45", "300", {30, 300}, refused},
         // No game on: the power bar moves silently and its readout stays.
-        {State::Destroying, kRightKey, 31, 300, "59", "300", {30, 300}, refused},
-        {State::Destroying, kUpKey, 30, 301, "60", "300", {30, 300}, no},
-        {State::GameOver, kLeftKey, 29, 300, "61", "300", {30, 300}, refused},
+        {State::Destroying, kRightArrow, 31, 300, "59", "300", {30, 300}, refused},
+        {State::Destroying, kUpArrow, 30, 301, "60", "300", {30, 300}, no},
+        {State::GameOver, kLeftArrow, 29, 300, "61", "300", {30, 300}, refused},
         {State::GameOver, kPowerBar, 30, 650, "60", "300", {30, 300}, no},
     };
     for (const Case& c : cases) {
@@ -159,8 +163,8 @@ TEST_F(AimingTest, AStepPastTheEndOfABarIsDropped) {
     struct Case {
         std::int16_t angle, power, key;
     };
-    for (Case c :
-         {Case{90, 300, kRight}, Case{-90, 300, kLeft}, Case{30, 1000, kUp}, Case{30, 0, kDown}}) {
+    for (Case c : {Case{90, 300, kKeyRight}, Case{-90, 300, kKeyLeft}, Case{30, 1000, kKeyUp},
+                   Case{30, 0, kKeyDown}}) {
         SCOPED_TRACE(c.key);
         Enter(State::AimingRed);
         form().scrAngle.SetValue(c.angle);
@@ -180,21 +184,21 @@ TEST_F(AimingTest, AStepPastTheEndOfABarIsDropped) {
 
 TEST_F(AimingTest, AHeldKeySpeedsUpAfterItsHundredthRepeat) {
     Enter(State::AimingRed);
-    Key(kUp, 100);  // the press and 99 repeats, one each
+    Key(kKeyUp, 100);  // the press and 99 repeats, one each
     EXPECT_EQ(form().scrPower.Value(), 400);
     EXPECT_EQ(form().Repeats, 99);
-    Key(kUp);
+    Key(kKeyUp);
     EXPECT_EQ(form().scrPower.Value(), 405);
     EXPECT_EQ(form().lblPow.Caption(), "405");
     EXPECT_EQ(RedAim.Power, 405);
     // The count belongs to the held state, not to the key.
-    Key(kDown);
+    Key(kKeyDown);
     EXPECT_EQ(form().scrPower.Value(), 400);
-    Key(kRight);
+    Key(kKeyRight);
     EXPECT_EQ(form().scrAngle.Value(), 31);  // the angle always moves by one
     // A release starts the count again.
-    form().pctField_KeyUp(kUp, 0);
-    Key(kUp);
+    form().pctField_KeyUp(kKeyUp, 0);
+    Key(kKeyUp);
     EXPECT_EQ(form().Repeats, 0);
     EXPECT_EQ(form().scrPower.Value(), 401);
     EXPECT_TRUE(sound.Paths().empty());
@@ -203,14 +207,14 @@ TEST_F(AimingTest, AHeldKeySpeedsUpAfterItsHundredthRepeat) {
 TEST_F(AimingTest, AFastStepThatWouldPassTheEndIsDroppedNotShortened) {
     Enter(State::AimingRed);
     form().scrPower.SetValue(898);
-    Key(kUp, 100);
+    Key(kKeyUp, 100);
     EXPECT_EQ(form().scrPower.Value(), 998);
-    Key(kUp, 5);
+    Key(kKeyUp, 5);
     EXPECT_EQ(form().scrPower.Value(), 998);
     EXPECT_EQ(RedAim.Power, 998);
     EXPECT_TRUE(sound.Paths().empty());
-    form().pctField_KeyUp(kUp, 0);
-    Key(kUp);
+    form().pctField_KeyUp(kKeyUp, 0);
+    Key(kKeyUp);
     EXPECT_EQ(form().scrPower.Value(), 999);
 }
 
@@ -218,7 +222,7 @@ TEST_F(AimingTest, TheRepeatCountStopsAtItsLargestValue) {
     Enter(State::AimingRed);
     form().KeyHeld = True;
     form().Repeats = 32767;
-    Key(kDown);
+    Key(kKeyDown);
     EXPECT_EQ(form().Repeats, 32767);
     EXPECT_EQ(form().scrPower.Value(), 295);
 }
@@ -240,10 +244,10 @@ TEST_F(AimingTest, AnyOtherKeyOnlyCountsAsHeld) {
 
 TEST_F(AimingTest, TheSpaceBarIsTheFireButton) {
     Enter(State::AimingRed);
-    Key(kSpace);
+    Key(kKeySpace);
     EXPECT_EQ(Firing, True);
     EXPECT_EQ(sound.Paths(), Waves(Cues{"REDGUN"}));
-    Key(kSpace);  // held: the repeat tries again and is refused
+    Key(kKeySpace);  // held: the repeat tries again and is refused
     EXPECT_EQ(sound.Paths(), Waves(Cues{"REDGUN", "NEGATIVE"}));
 
     // After a destroyed tank the space bar resets, just as the button does.
@@ -252,7 +256,7 @@ TEST_F(AimingTest, TheSpaceBarIsTheFireButton) {
     GameOn = False;
     form().RedLost = False;
     form().cmdFire.SetCaption("RESET");
-    Key(kSpace);
+    Key(kKeySpace);
     EXPECT_EQ(GameOn, True);
     EXPECT_EQ(RedsTurn, False);
     EXPECT_EQ(form().cmdFire.Caption(), "FIRE!!!");
@@ -260,15 +264,15 @@ TEST_F(AimingTest, TheSpaceBarIsTheFireButton) {
 
 TEST_F(AimingTest, EachSideKeepsItsOwnAimAcrossTurns) {
     Enter(State::AimingRed);
-    Key(kRight, 5);
-    form().pctField_KeyUp(kRight, 0);
-    Key(kUp, 3);
-    form().pctField_KeyUp(kUp, 0);
+    Key(kKeyRight, 5);
+    form().pctField_KeyUp(kKeyRight, 0);
+    Key(kKeyUp, 3);
+    form().pctField_KeyUp(kKeyUp, 0);
     form().SetupTurn(False);
     EXPECT_EQ(form().scrAngle.Value(), -30);
     EXPECT_EQ(form().scrPower.Value(), 300);
-    Key(kLeft, 2);
-    form().pctField_KeyUp(kLeft, 0);
+    Key(kKeyLeft, 2);
+    form().pctField_KeyUp(kKeyLeft, 0);
     form().SetupTurn(True);
     EXPECT_EQ(form().scrAngle.Value(), 35);
     EXPECT_EQ(form().scrPower.Value(), 303);

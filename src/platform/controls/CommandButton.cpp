@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-#include "platform/surface/SurfaceImpl.h"
+#include "platform/surface/Fonts.h"
 
 namespace platform {
 

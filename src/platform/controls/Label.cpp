@@ -5,7 +5,8 @@
 #include <QWidget>
 
 #include "platform/controls/SystemColours.h"
-#include "platform/surface/SurfaceImpl.h"
+#include "platform/surface/Fonts.h"
+#include "platform/surface/Pictures.h"
 #include "platform/window/RepaintGrid.h"
 
 namespace platform {

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QPalette>
 
-#include "platform/surface/SurfaceImpl.h"
+#include "platform/surface/Pictures.h"
 
 namespace platform {
 

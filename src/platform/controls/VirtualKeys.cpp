@@ -10,7 +10,7 @@ std::int16_t VirtualKeyCode(int key) {
     if (key >= Qt::Key_0 && key <= Qt::Key_9)
         return static_cast<std::int16_t>(48 + key - Qt::Key_0);
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24) {
-        return static_cast<std::int16_t>(112 + key - Qt::Key_F1);
+        return static_cast<std::int16_t>(kKeyF1 + key - Qt::Key_F1);
     }
     switch (key) {
         case Qt::Key_Backspace:
@@ -33,7 +33,7 @@ std::int16_t VirtualKeyCode(int key) {
         case Qt::Key_Escape:
             return 27;
         case Qt::Key_Space:
-            return 32;
+            return kKeySpace;
         case Qt::Key_PageUp:
             return 33;
         case Qt::Key_PageDown:
@@ -43,13 +43,13 @@ std::int16_t VirtualKeyCode(int key) {
         case Qt::Key_Home:
             return 36;
         case Qt::Key_Left:
-            return 37;
+            return kKeyLeft;
         case Qt::Key_Up:
-            return 38;
+            return kKeyUp;
         case Qt::Key_Right:
-            return 39;
+            return kKeyRight;
         case Qt::Key_Down:
-            return 40;
+            return kKeyDown;
         case Qt::Key_Insert:
             return 45;
         case Qt::Key_Delete:

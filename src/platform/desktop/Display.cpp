@@ -121,15 +121,29 @@ void Say(const std::string& what, const std::string& how = kHowToStart) {
     std::fprintf(stderr, "lobwerk: %s; %s\n", what.c_str(), how.c_str());
 }
 
-// Hands the chosen scale to the toolkit: its own per-screen factors are switched off so that
-// the display's scale times the one global factor is the whole scale, exactly.
+// A factor the toolkit would be handed but that no window can be shown at ("nan", "0", "-5")
+// is said so and passed over, as if it were not set.
+std::string UsableSetting(const char* name) {
+    const std::string text = Env(name);
+    if (text.empty() || UsableFactor(text)) return text;
+    std::fprintf(stderr, "lobwerk: %s=%s is not a factor the window can be shown at; passed over\n",
+                 name, text.c_str());
+    unsetenv(name);
+    return "";
+}
+
+// Hands the chosen scale to the toolkit. The toolkit's own per-screen factors are switched off,
+// so that the display's scale times the one global factor is the whole scale, exactly; and its
+// font DPI is the plain 96 of a 1x desktop, so that the menu bar's text, the scroll bars'
+// buttons and every other part the toolkit sizes by the DPI are drawn at that scale too, not
+// at the desktop's (Xft.dpi, QT_FONT_DPI), which the window may not be shown at.
 void ApplyScale(const ScreenFacts& facts) {
     ScaleSettings settings;
-    settings.scaleFactor = Env("QT_SCALE_FACTOR");
+    settings.scaleFactor = UsableSetting("QT_SCALE_FACTOR");
     settings.screenScaleFactors = Env("QT_SCREEN_SCALE_FACTORS");
     settings.enableHighDpi = Env("QT_ENABLE_HIGHDPI_SCALING");
     settings.roundingPolicy = Env("QT_SCALE_FACTOR_ROUNDING_POLICY");
-    settings.fontDpi = Env("QT_FONT_DPI");
+    settings.fontDpi = UsableSetting("QT_FONT_DPI");
     settings.usePhysicalDpi = Env("QT_USE_PHYSICAL_DPI");
     settings.screenName = facts.name;
     settings.logicalDpi = facts.logicalDpi;
@@ -137,19 +151,12 @@ void ApplyScale(const ScreenFacts& facts) {
     if (facts.width <= 0 || facts.height <= 0) return;
     const std::optional<double> desktop = DesktopScale(settings);
     if (!desktop) return;
-    const std::optional<int> scale = WholeScaleToForce(*desktop, facts.width, facts.height);
-    if (!scale) {
-        // The desktop's own scale stays; where that is whole, so is the grid.
-        const double whole = std::round(*desktop);
-        if (whole >= 1 && std::fabs(*desktop - whole) < 1e-6) {
-            repaintGrid = RepaintGridFor(static_cast<int>(whole), facts.platformScale);
-        }
-        return;
-    }
-    repaintGrid = RepaintGridFor(*scale, facts.platformScale);
+    const int scale = WholeScale(*desktop, facts.width, facts.height);
+    repaintGrid = RepaintGridFor(scale, facts.platformScale);
     setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     unsetenv("QT_SCREEN_SCALE_FACTORS");
-    setenv("QT_SCALE_FACTOR", GlobalFactorText(*scale, facts.platformScale).c_str(), 1);
+    setenv("QT_SCALE_FACTOR", GlobalFactorText(scale, facts.platformScale).c_str(), 1);
+    setenv("QT_FONT_DPI", "96", 1);
 }
 
 }  // namespace

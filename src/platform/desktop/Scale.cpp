@@ -1,5 +1,6 @@
 #include "platform/desktop/Scale.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +16,23 @@ std::optional<double> SettingNumber(const std::string& text) {
     return value;
 }
 
+bool UsableFactor(const std::string& text) {
+    const std::optional<double> value = SettingNumber(text);
+    return value && *value > 0;
+}
+
+int DpiSetting(const std::string& text) {
+    if (!UsableFactor(text)) return 0;
+    const double dpi = *SettingNumber(text);
+    return dpi > kMaxDpi ? 0 : static_cast<int>(dpi);
+}
+
 namespace {
+
+// The number of a factor's text, or nothing where it is not set or not usable.
+std::optional<double> Factor(const std::string& text) {
+    return UsableFactor(text) ? SettingNumber(text) : std::nullopt;
+}
 
 double Rounded(double factor, const std::string& policy) {
     if (policy == "PassThrough") return factor;
@@ -40,10 +57,10 @@ std::optional<double> ListedFactor(const std::string& list, const std::string& s
         start = end + 1;
         const std::size_t equals = entry.find('=');
         if (equals == std::string::npos) {
-            if (firstUnnamed && !entry.empty()) byPlace = SettingNumber(entry);
+            if (firstUnnamed && !entry.empty()) byPlace = Factor(entry);
             firstUnnamed = false;
         } else if (!screenName.empty() && entry.substr(0, equals) == screenName) {
-            if (auto named = SettingNumber(entry.substr(equals + 1))) return named;
+            if (auto named = Factor(entry.substr(equals + 1))) return named;
         }
     }
     return byPlace;
@@ -63,7 +80,9 @@ int XftDpi(const std::string& resources) {
                 resources.substr(line + kKey.size(), end - line - kKey.size());
             char* rest = nullptr;
             const long dpi = std::strtol(value.c_str(), &rest, 10);
-            return rest != value.c_str() && *rest == '\0' && dpi > 0 ? static_cast<int>(dpi) : 0;
+            return rest != value.c_str() && *rest == '\0' && dpi > 0 && dpi <= kMaxDpi
+                       ? static_cast<int>(dpi)
+                       : 0;
         }
         line = end + 1;
     }
@@ -72,12 +91,12 @@ int XftDpi(const std::string& resources) {
 
 std::optional<double> DesktopScale(const ScaleSettings& s) {
     const double platform = s.platformScale > 0 ? s.platformScale : 1;
-    const double global = platform * SettingNumber(s.scaleFactor).value_or(1.0);
+    const double global = platform * Factor(s.scaleFactor).value_or(1.0);
     if (auto listed = ListedFactor(s.screenScaleFactors, s.screenName)) return global * *listed;
     if (SettingNumber(s.enableHighDpi).value_or(1.0) <= 0) return global;
     if (SettingNumber(s.usePhysicalDpi).value_or(0.0) > 0) return std::nullopt;
     double dpi = 96;
-    if (auto forced = SettingNumber(s.fontDpi)) {
+    if (auto forced = Factor(s.fontDpi)) {
         dpi = *forced;
     } else if (s.logicalDpi > 0) {
         dpi = s.logicalDpi;
@@ -85,13 +104,14 @@ std::optional<double> DesktopScale(const ScaleSettings& s) {
     return global * Rounded(dpi / 96.0, s.roundingPolicy);
 }
 
-std::optional<int> WholeScaleToForce(double desktopScale, int width, int height) {
+int WholeScale(double desktopScale, int width, int height) {
     constexpr double kSlack = 1e-6;
-    if (desktopScale < 1 - kSlack) return std::nullopt;
-    int scale = static_cast<int>(std::floor(desktopScale + kSlack));
-    while (scale > 1 && (kLayoutWidth * scale > width || kLayoutHeight * scale > height)) --scale;
-    if (std::fabs(desktopScale - scale) < kSlack) return std::nullopt;
-    return scale;
+    if (!(desktopScale >= 1)) return 1;
+    // Counted down from the largest that fits, so that no product of the desktop's scale (which
+    // may be any size a setting asks for) is ever formed in whole numbers.
+    const int fits = std::min(width / kLayoutWidth, height / kLayoutHeight);
+    const double desktop = std::floor(desktopScale + kSlack);
+    return std::max(1, desktop < fits ? static_cast<int>(desktop) : fits);
 }
 
 std::string GlobalFactorText(int scale, int platformScale) {

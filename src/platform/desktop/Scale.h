@@ -33,18 +33,28 @@ struct ScaleSettings {
 // anything that is not wholly a finite number (the toolkit ignores such values too).
 std::optional<double> SettingNumber(const std::string& text);
 
+// Whether a factor's text (QT_SCALE_FACTOR, QT_FONT_DPI, an entry of QT_SCREEN_SCALE_FACTORS)
+// names one the window can be shown at: a finite number above 0. "nan", "inf", "0", "-5" and
+// "two" do not; the toolkit, handed one of them, shows no window at all.
+bool UsableFactor(const std::string& text);
+
+// A DPI setting's text as a whole number for ScaleSettings::logicalDpi: 0 when it is not a
+// usable factor or is beyond any screen's (above kMaxDpi).
+constexpr int kMaxDpi = 96 * 64;
+int DpiSetting(const std::string& text);
+
 // The scale the toolkit would give the screen: the display's own scale times the global factor
 // times the screen's own, which comes from QT_SCREEN_SCALE_FACTORS or else from the logical DPI
 // over 96, rounded as the policy says (whole numbers, halves up, unless the variable asks
-// otherwise). Nothing when the settings ask for something not worked out here (the physical
-// DPI).
+// otherwise). A factor that is not usable counts as not set. Nothing when the settings ask for
+// something not worked out here (the physical DPI).
 std::optional<double> DesktopScale(const ScaleSettings& settings);
 
-// The whole-number scale to show the window at instead of `desktopScale` on a screen of
-// `width` x `height` pixels: the largest one not above the desktop's own at which the layout
-// fits, or 1 where even that does not fit. Nothing when the desktop's own scale is to stay: it
-// already is that whole number, or it is below 1.
-std::optional<int> WholeScaleToForce(double desktopScale, int width, int height);
+// The whole-number scale the window is shown at on a screen of `width` x `height` pixels, for a
+// desktop whose own scale is `desktopScale`: the largest one not above the desktop's at which
+// the layout fits; 1 where even that does not fit, or the desktop's own is below 1 (or not a
+// number at all).
+int WholeScale(double desktopScale, int width, int height);
 
 // The text of the global factor (QT_SCALE_FACTOR) that, times the display's own whole-number
 // scale, makes exactly `scale`: "1" for 1 on 1, "0.5" for 1 on a scale-2 output. Written with
@@ -55,7 +65,8 @@ std::string GlobalFactorText(int scale, int platformScale);
 // applies `platformScale` by itself.
 int RepaintGridFor(int scale, int platformScale);
 
-// The value of Xft.dpi in the text of the X resources (RESOURCE_MANAGER); 0 when it is not there.
+// The value of Xft.dpi in the text of the X resources (RESOURCE_MANAGER); 0 when it is not there
+// or is not a whole number from 1 to kMaxDpi.
 int XftDpi(const std::string& resources);
 
 }  // namespace platform

@@ -100,7 +100,7 @@ std::optional<ScreenFacts> MeasureWayland(const std::string& display) {
             break;
     }
     const char* forcedDpi = std::getenv("QT_WAYLAND_FORCE_DPI");
-    facts.logicalDpi = static_cast<int>(SettingNumber(forcedDpi ? forcedDpi : "").value_or(0));
+    facts.logicalDpi = DpiSetting(forcedDpi ? forcedDpi : "");
     return facts;
 }
 

@@ -2,7 +2,14 @@
 
 #include <atomic>
 
+#include "platform/Services.h"
+#include "platform/sound/SoundLookup.h"
 #include "platform/sound/SoundSdl.h"
+
+// Where the build installs the cues, relative to the program's folder; empty when beside it.
+#ifndef LOBWERK_CUE_DATA_DIR
+#define LOBWERK_CUE_DATA_DIR ""
+#endif
 
 namespace platform {
 namespace {
@@ -23,6 +30,10 @@ void SetSoundDevice(SoundDevice* device) {
 
 void PrepareSound() {
     CurrentSoundDevice().Prepare();
+}
+
+std::string CueFolder() {
+    return ChooseCueFolder(CueFolders(ProgramFolder(), LOBWERK_CUE_DATA_DIR));
 }
 
 char FolderSeparator() {

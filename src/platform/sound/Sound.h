@@ -1,8 +1,8 @@
 #pragma once
 // Sound output: play one wave file now, without waiting for it. This folder owns all of it: the
 // device interface and the choice of device (here), the real device over SDL2_mixer, loaded at
-// run time on a worker thread of its own (SoundSdl), the cue file's look-up in the program's
-// folder (SoundLookup) and the built-in alert tone (SoundTone).
+// run time on a worker thread of its own (SoundSdl), the cue file's look-up beside the program
+// or in its data folder (SoundLookup) and the built-in alert tone (SoundTone).
 //
 // The promises every device keeps:
 //  - Play returns at once; the sound plays on outside the caller's thread.
@@ -36,6 +36,11 @@ void SetSoundDevice(SoundDevice* device);
 // frame is on the screen, so that the first cue comes as promptly as any later one while the
 // window never waits for the sound.
 void PrepareSound();
+
+// The folder this program's cues are played from, without a trailing separator: the folder of
+// its real file when the cues lie there, else the data folder its build put them in, found
+// from the same place (SoundLookup's CueFolders).
+std::string CueFolder();
 
 // The path separator of this platform, appended after a folder.
 char FolderSeparator();

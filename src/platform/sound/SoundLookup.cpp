@@ -55,6 +55,32 @@ std::optional<std::string> FindSoundFile(const std::string& path) {
     return best->string();
 }
 
+std::vector<std::string> CueFolders(const std::string& programFolder,
+                                    const std::string& dataFolder) {
+    std::vector<std::string> folders = {programFolder};
+    if (!dataFolder.empty()) {
+        std::string folder = (fs::path(programFolder) / dataFolder).lexically_normal().string();
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        if (folder != programFolder) folders.push_back(std::move(folder));
+    }
+    return folders;
+}
+
+std::string ChooseCueFolder(const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders) {
+        std::error_code error;
+        fs::directory_iterator it(folder, error);
+        for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+            const std::string name = it->path().filename().string();
+            if (name.size() > 4 && SameIgnoringCase(name.substr(name.size() - 4), ".wav") &&
+                IsRegularFile(it->path())) {
+                return folder;
+            }
+        }
+    }
+    return folders.empty() ? std::string() : folders.front();
+}
+
 std::optional<std::vector<std::uint8_t>> ReadSoundFile(const std::string& path, std::size_t limit) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return std::nullopt;

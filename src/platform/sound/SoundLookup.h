@@ -26,6 +26,19 @@ constexpr std::size_t kMaxSoundFileBytes = 16u << 20;
 std::optional<std::vector<std::uint8_t>> ReadSoundFile(const std::string& path,
                                                        std::size_t limit = kMaxSoundFileBytes);
 
+// The folders a program whose real file lies in `programFolder` looks for its cues in, in order:
+// that folder itself (the build tree, and an install that keeps the cues beside the program),
+// then `dataFolder` taken relative to it, unless it is empty (Debian's games layout: from
+// /usr/lib/games/lobwerk, ../../../share/games/lobwerk). Both come from the program's own place
+// and from what was compiled in, never from the environment. The folders are written without
+// "." or ".." parts: the program folder has its links resolved, so ".." is its real parent.
+std::vector<std::string> CueFolders(const std::string& programFolder,
+                                    const std::string& dataFolder);
+
+// The first of `folders` that holds cues: a regular file whose name ends in ".wav" in any letter
+// case. When none does, the first folder: every cue is then missing and plays the alert.
+std::string ChooseCueFolder(const std::vector<std::string>& folders);
+
 // The data folders of the base-directory rules, most personal first: `dataHome` (XDG_DATA_HOME;
 // `home`/.local/share when unset), then the colon-separated `dataDirs` (XDG_DATA_DIRS;
 // /usr/local/share:/usr/share when unset or empty). Relative entries are ignored, as the rules

@@ -8,19 +8,23 @@
 #include "platform/window/FirstFrame.h"
 #include "platform/window/RepaintGrid.h"
 #include "platform/x11/KeyRepeat.h"
+#include "platform/x11/WindowLoss.h"
 
 namespace platform {
 
 Application::Application(int argc, char** argv) {
     argc_ = argc > 0 ? 1 : 0;
     argv_[0] = argc > 0 ? argv[0] : nullptr;
-    // Before the toolkit starts its first thread.
+    // Before the toolkit starts its first thread. The program has said it already, first thing
+    // in main; a test program says it here.
     DeclareNoSessionBusUnlessOneRuns();
     // On a HiDPI screen the layout is scaled by whole pixels, never by fractions.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
     app_ = std::make_unique<QApplication>(argc_, argv_);
     RepeatHeldKeysWithoutReleases();
+    // A window destroyed from outside ends the program, as a lost display does.
+    EndWhenAWindowIsDestroyed();
     KeepRepaintsOnGrid();
     QApplication::setApplicationName("Lobwerk");
     // The sound libraries and the audio output take longer to get ready than a cue may wait,

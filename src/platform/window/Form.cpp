@@ -31,7 +31,7 @@ namespace {
 // The client area: shows the window surface; the controls are its children.
 class ClientArea : public QWidget {
 public:
-    ClientArea(Form* form, QWidget* parent) : QWidget(parent), form_(form) {
+    explicit ClientArea(QWidget* parent) : QWidget(parent) {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
     std::function<void(const QRegion&)> paintSurface;
@@ -44,9 +44,6 @@ protected:
     void resizeEvent(QResizeEvent*) override {
         if (resized) resized();
     }
-
-private:
-    Form* form_;
 };
 
 // A menu of the window's menu bar. Closed by a key without a command (Escape above all), a menu
@@ -93,18 +90,21 @@ struct Form::Impl {
     // The window surface keeps its pixels while the window is painted often (the status line
     // and the aiming bars change every few moments in play), and gives them back once it has
     // been still for a while: 1.9 MB, most of the difference between the waiting game and a bare
-    // window (bench/startup.sh's memory row, 1.21x before, see the commit).
-    QTimer stillness;
+    // window (bench/startup.sh's memory row, 1.21x before, see the commit). A child of the client
+    // area, named, so that a test can find it and stand in for the still second.
+    QTimer* stillness = nullptr;
 };
 
 Form::Form() : win_(std::make_unique<Impl>()) {
     // The menu bar is always drawn inside the window. Said before the bar exists, the toolkit
     // also leaves out its set-up of a desktop-wide bar, which asks the session bus for a menu
-    // service and, with it, loaded every image plugin at start-up.
+    // service at start-up (tests/desktop/menu_service.sh). The image plugins load all the same:
+    // the bar's overflow button reads its icon from a file, and the toolkit's image reader
+    // loads every plugin while it looks for one that reads it.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     win_->window = new QMainWindow(nullptr, Qt::Window | Qt::FramelessWindowHint);
     win_->window->menuBar()->setNativeMenuBar(false);
-    win_->client = new ClientArea(this, win_->window);
+    win_->client = new ClientArea(win_->window);
     win_->client->paintSurface = [this](const QRegion& region) {
         RunPaint(region);
         // Only the asked-for part reaches the screen; beyond the laid-out area, where the
@@ -119,12 +119,14 @@ Form::Form() : win_(std::make_unique<Impl>()) {
             for (const QRect& rest : QRegion(r).subtracted(drawn))
                 p.fillRect(rest, QColor(ToQRgb(BackColor())));
         }
-        win_->stillness.start();
+        win_->stillness->start();
     };
     constexpr int kStillForMs = 1000;
-    win_->stillness.setSingleShot(true);
-    win_->stillness.setInterval(kStillForMs);
-    QObject::connect(&win_->stillness, &QTimer::timeout, [this] { ReleaseImage(); });
+    win_->stillness = new QTimer(win_->client);
+    win_->stillness->setObjectName("stillness");
+    win_->stillness->setSingleShot(true);
+    win_->stillness->setInterval(kStillForMs);
+    QObject::connect(win_->stillness, &QTimer::timeout, [this] { ReleaseImage(); });
     win_->client->resized = [this] { UpdateBackdrop(); };
     win_->window->setCentralWidget(win_->client);
     win_->client->setFocusPolicy(Qt::NoFocus);

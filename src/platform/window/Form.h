@@ -90,7 +90,6 @@ private:
     std::unique_ptr<Impl> win_;
     std::vector<Control*> controls_;
     bool loaded_ = false;
-    friend struct FormWindowAccess;
     void RunPaint(const QRegion& shown);
     QSize LaidOutSize() const;
     void UpdateBackdrop();

@@ -97,14 +97,18 @@ private:
 
 }  // namespace
 
-QRect GrownToRepaintGrid(const QWidget* widget, const QRect& r) {
-    const int grid = Grid();
+QRect GrownToGrid(const QRect& r, QPoint at, int grid) {
     if (grid == 1) return r;
-    const QPoint at = widget->mapTo(widget->window(), QPoint(0, 0));
     const QRect w = r.translated(at);
     const int left = Down(w.left(), grid), top = Down(w.top(), grid);
     const int right = Down(w.right() + grid, grid), bottom = Down(w.bottom() + grid, grid);
     return QRect(left, top, right - left, bottom - top).translated(-at);
+}
+
+QRect GrownToRepaintGrid(const QWidget* widget, const QRect& r) {
+    const int grid = Grid();
+    if (grid == 1) return r;
+    return GrownToGrid(r, widget->mapTo(widget->window(), QPoint(0, 0)), grid);
 }
 
 void UpdateOnRepaintGrid(QWidget* widget, const QRect& r) {

@@ -16,6 +16,11 @@ namespace platform {
 // it may reach beyond the widget.
 QRect GrownToRepaintGrid(const QWidget* widget, const QRect& r);
 
+// The rule itself: `r`, in the coordinates of a widget whose corner lies at `at` in its window,
+// grown out to the smallest rectangle whose edges lie on multiples of `grid` in the window's
+// coordinates, in the widget's coordinates again. `r` itself where `grid` is 1.
+QRect GrownToGrid(const QRect& r, QPoint at, int grid);
+
 // Repaints `r` of the widget (its whole rectangle when empty) at the next frame, grown to the
 // grid: what lies beyond the widget is its containers' to repaint, in the same frame.
 void UpdateOnRepaintGrid(QWidget* widget, const QRect& r = QRect());

@@ -1,6 +1,7 @@
 #include "platform/x11/KeyRepeat.h"
 #include "platform/x11/NativeWindow.h"
 #include "platform/x11/Screen.h"
+#include "platform/x11/WindowLoss.h"
 
 namespace platform {
 
@@ -19,6 +20,8 @@ std::unique_ptr<Backdrop> CreateBackdrop(QWidget*) {
 }
 
 void RepeatHeldKeysWithoutReleases() {}
+
+void EndWhenAWindowIsDestroyed() {}
 
 std::optional<ScreenFacts> MeasureXScreen() {
     return std::nullopt;
