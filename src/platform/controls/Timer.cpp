@@ -34,9 +34,9 @@ struct Timer::Impl {
     void Arm(bool on) {
         itimerspec at{};
         if (on) {
-            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                due.time_since_epoch())
-                                .count();
+            const auto ns =
+                std::chrono::duration_cast<std::chrono::nanoseconds>(due.time_since_epoch())
+                    .count();
             at.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
             at.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
             if (at.it_value.tv_sec == 0 && at.it_value.tv_nsec == 0) at.it_value.tv_nsec = 1;

@@ -17,9 +17,9 @@ struct Surface::Held {
         std::vector<QRgb> before;       // area's pixels, row by row, when the hold began
     };
     std::array<Area, kHeldAreas> areas;
-    int count = 0;   // areas in use
-    int depth = 0;   // holds begun and not yet reported
-    QSize size;      // of the image when the hold began
+    int count = 0;  // areas in use
+    int depth = 0;  // holds begun and not yet reported
+    QSize size;     // of the image when the hold began
 
     // Takes a change (inside the image, not empty) that lies wholly in one of the areas.
     bool Take(const PixelRect& r) {
