@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # The game in a real window (Xvfb, openbox), each figure beside its anchor in the same X session,
-# taken in turns, medians of the rounds:
-#   - page faults a second and CPU while long shots fly back to back, beside a client that
-#     puts only the three small pictures of a flight step into a window 64 times a second;
-#   - the CPU of one New Game (F2), beside the offscreen BM_SetupGame of lobwerk_bench, run back
-#     to back with its caches hot, and beside BM_SetupGameCold, the same one every 400 ms as a
-#     player starts them and as the probe presses F2 here;
+# taken in turns, medians of the rounds; the X server, the game and every anchor share the same
+# two cores (BENCH_CPUS, a taskset list; the last two of the machine by default):
+#   - page faults a second while long shots fly back to back, and the CPU of one flight step
+#     (the frames the window draws, counted through DAMAGE), beside shaped_window, a Qt window
+#     of the game's shape repainting a shell's, a tank's and the readout's parts 64 times a
+#     second, and beside the floor client, which puts only those three small pictures into a
+#     window with no toolkit at all;
+#   - the CPU of one New Game (F2), beside shaped_window's F2 (the key, the same 1000 passes of
+#     the event loop and one repaint of the whole field), and, for the record, beside the
+#     offscreen BM_SetupGame of lobwerk_bench, hot and one every 400 ms (BM_SetupGameCold);
 #   - an arrow key's way to the screen, from the XTest press to the X server's report that the
 #     window has drawn its answer, beside a bare window whose arrows move a scroll bar and set
 #     a label.
@@ -24,13 +28,18 @@ game=$game_build/bin/lobwerk
 offscreen=$game_build/bench/lobwerk_bench
 floor=$build/bench/floor_client
 arrows=$build/bench/arrow_window
+shaped=$build/bench/shaped_window
 probe=$build/bench/key_probe
-for f in "$game" "$floor" "$arrows" "$probe" "$offscreen"; do
+for f in "$game" "$floor" "$arrows" "$shaped" "$probe" "$offscreen"; do
     [[ -x $f ]] || { echo "real_window.sh: $f is missing (make build)" >&2; exit 1; }
 done
 ((rounds >= 1 && seconds >= 1)) || { echo "real_window.sh: ROUNDS and FLIGHT_SECONDS must be at least 1" >&2; exit 1; }
 
 source "$(dirname "$0")/xsession.sh"
+
+n=$(nproc)
+cpus=${BENCH_CPUS:-$((n > 2 ? n - 2 : 0))-$((n - 1))}
+pin=(taskset -c "$cpus")  # execs the program: the pid stays its own
 
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 field() { sed -n "s/.*$1=\([0-9.-]*\).*/\1/p"; }
@@ -66,7 +75,7 @@ alive() {  # PID NAME
 }
 
 # Starts a program and waits for its window; sets NAME_pid and NAME_window.
-game_pid='' game_window='' bare_pid='' bare_window=''
+game_pid='' game_window='' bare_pid='' bare_window='' shaped_pid='' shaped_window=''
 open_window() {  # NAME PROGRAM [ARGUMENTS...]
     local name=$1
     shift
@@ -87,13 +96,16 @@ focus() {  # WINDOW
 keys() { timeout 120 xdotool key "$@" >/dev/null 2>&1 || fail "xdotool could not type $*"; }
 
 x_session 1024x768
-open_window game "$game"
+taskset -apc "$cpus" "$xpid" >/dev/null || fail "could not pin the X server to CPUs $cpus"
+open_window game "${pin[@]}" "$game"
+open_window shaped "${pin[@]}" "$shaped"
 focus "$game_window"
 
-# ---- Flights: page faults and CPU, beside the floor client ----------------------------------
+# ---- Flights: page faults and CPU per step, beside the window of the game's shape -----------
 # Each round starts a new game and raises both sides' power to the top (Red's, one long shot,
 # then Blue's), so that every shot of the round climbs high and crosses the field. Then Space
 # twice a second: a shell in flight refuses it, a finished one is followed by the next at once.
+# The probe counts the frames the window draws and the CPU the game spends meanwhile.
 prime() {
     keys F2
     timeout 70 "$probe" still "$game_window" 300 || fail "the new game did not come to rest"
@@ -103,26 +115,44 @@ prime() {
     keys --delay 2 --repeat 720 Up
     timeout 70 "$probe" still "$game_window" 300 || fail "the aim did not come to rest"
 }
+per_frame() {  # the probe's line: CPU per frame in microseconds
+    awk '{ for (i = 1; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
+           if (v["frames"] > 0) printf "us_per_tick=%.2f frames_per_s=%.2f\n", v["cpu_ms"] * 1000 / v["frames"], v["frames"] / v["seconds"] }'
+}
 flights_game() {
     focus "$game_window"
     prime
-    local before after end
+    local before after n0 n1 end
     before=$(cpu_ns "$game_pid") || alive "$game_pid" game
-    local n0 n1
     n0=$(date +%s%N)
+    keys space
+    timeout $((seconds + 30)) "$probe" frames "$game_window" "$game_pid" "$seconds" >"$work/frames-round" &
+    local counter=$!
     end=$((SECONDS + seconds))
     while ((SECONDS < end)); do
-        keys space
         sleep 0.5
+        keys space
     done
+    wait "$counter" || fail "the probe could not count the game's frames"
     after=$(cpu_ns "$game_pid") || fail "the game ended during the flights"
     n1=$(date +%s%N)
-    spent "$before" "$after" | awk -v ns="$((n1 - n0))" '{ printf "cpu_ms_per_s=%.4f faults_per_s=%.3f\n", $1 / 1e6 / (ns / 1e9), $2 / (ns / 1e9) }'
-    # The last shell lands before the floor client's turn.
+    spent "$before" "$after" | awk -v ns="$((n1 - n0))" '{ printf "faults_per_s=%.3f ", $2 / (ns / 1e9) }'
+    per_frame <"$work/frames-round"
+    # The last shell lands before the anchors' turn.
     timeout 70 "$probe" still "$game_window" 1000 || fail "the last shot did not land"
 }
+flights_shaped() {
+    focus "$shaped_window"
+    keys space
+    sleep 1
+    timeout $((seconds + 30)) "$probe" frames "$shaped_window" "$shaped_pid" "$seconds" >"$work/frames-round" ||
+        fail "the probe could not count the shaped window's frames"
+    keys space
+    alive "$shaped_pid" shaped
+    per_frame <"$work/frames-round"
+}
 flights_floor() {
-    "$floor" "$((seconds + 30))" >"$work/floor.log" 2>&1 &
+    "${pin[@]}" "$floor" "$((seconds + 30))" >"$work/floor.log" 2>&1 &
     local p=$!
     started+=("$p")
     sleep 1
@@ -135,23 +165,29 @@ flights_floor() {
     n1=$(date +%s%N)
     kill "$p" 2>/dev/null
     timeout 5 tail --pid="$p" -f /dev/null 2>/dev/null || kill -9 "$p" 2>/dev/null
-    spent "$before" "$after" | awk -v ns="$((n1 - n0))" '{ printf "cpu_ms_per_s=%.4f faults_per_s=%.3f\n", $1 / 1e6 / (ns / 1e9), $2 / (ns / 1e9) }'
+    # It puts its pictures exactly 64 times a second.
+    spent "$before" "$after" | awk -v ns="$((n1 - n0))" '{ printf "faults_per_s=%.3f us_per_tick=%.2f\n", $2 / (ns / 1e9), $1 / 1e3 / (ns / 1e9) / 64 }'
 }
-: >"$work/flights-game" && : >"$work/flights-floor"
+: >"$work/flights-game" && : >"$work/flights-shaped" && : >"$work/flights-floor"
 for ((r = 0; r < rounds; r++)); do
     flights_game >>"$work/flights-game"
     alive "$game_pid" game
+    flights_shaped >>"$work/flights-shaped"
     flights_floor >>"$work/flights-floor"
 done
 
-# ---- New Game: the CPU of F2 in the window, beside the offscreen build of a field -----------
-: >"$work/newgame-game" && : >"$work/newgame-SetupGame" && : >"$work/newgame-SetupGameCold"
-focus "$game_window"
+# ---- New Game: the CPU of F2 in the window, beside the shaped window's F2 --------------------
+: >"$work/newgame-game" && : >"$work/newgame-shaped"
+: >"$work/newgame-SetupGame" && : >"$work/newgame-SetupGameCold"
 for ((r = 0; r < rounds; r++)); do
-    timeout 300 "$probe" cpu "$game_window" "$game_pid" 10 0xffbf >"$work/newgame-round" ||
-        fail "New Game did not draw (or the game ended)"
-    field cpu_ms <"$work/newgame-round" | median >>"$work/newgame-game"
-    timeout 300 "$offscreen" --benchmark_filter='^BM_SetupGame(Cold)?(/|$)' --benchmark_out="$work/setup.csv" \
+    for side in game shaped; do
+        w=${side}_window p=${side}_pid
+        focus "${!w}"
+        timeout 300 "$probe" cpu "${!w}" "${!p}" 10 0xffbf >"$work/newgame-round" ||
+            fail "New Game did not draw in the $side window (or it ended)"
+        field cpu_ms <"$work/newgame-round" | median >>"$work/newgame-$side"
+    done
+    timeout 300 "${pin[@]}" "$offscreen" --benchmark_filter='^BM_SetupGame(Cold)?(/|$)' --benchmark_out="$work/setup.csv" \
         --benchmark_out_format=csv --benchmark_color=false >/dev/null 2>&1 ||
         fail "lobwerk_bench could not run BM_SetupGame"
     # The hot one's CPU time; the cold one's is the time it sets by hand, its thread's CPU time
@@ -165,7 +201,7 @@ for ((r = 0; r < rounds; r++)); do
 done
 
 # ---- Key to screen: the game beside the bare window with a scroll bar and a label -----------
-open_window bare "$arrows"
+open_window bare "${pin[@]}" "$arrows"
 : >"$work/keys-game" && : >"$work/keys-bare"
 for ((r = 0; r < rounds; r++)); do
     for side in game bare; do
@@ -184,17 +220,31 @@ row() {  # WHAT FIGURE UNIT ANCHOR_NAME ANCHOR GOAL_RATIO [ABSOLUTE_GOAL]
     awk -v w="$1" -v g="$2" -v u="$3" -v an="$4" -v a="$5" -v goal="$6" -v abs="${7:-}" 'BEGIN {
         ratio = (a > 0) ? sprintf("%7.2f x", g / a) : "      - x"
         met = (abs != "") ? (g <= abs + 0) : (a > 0 && g / a <= goal + 0)
+        if (abs == "" && goal == "-") {
+            printf "%-40s %9.2f %-4s beside %-28s %9.2f %-4s = %s   (no goal)\n", w, g, u, an, a, u, ratio
+            exit }
         printf "%-40s %9.2f %-4s beside %-28s %9.2f %-4s = %s   goal %s%s\n", w, g, u, an, a, u,
             ratio, (abs != "") ? "<= " abs " " u : "<= " goal " x", met ? "  ✓" : "  (MISSED)" }'
 }
-echo "The game in a real window beside its anchors, medians of $rounds rounds each, taken in turns:"
+spread() { sort -g | awk '{a[NR]=$1} END {printf "%.2f-%.2f", a[1], a[NR]}'; }
+echo "The game in a real window beside its anchors, medians of $rounds rounds each, taken in turns, on CPUs $cpus:"
 row "page faults a second, long shots" "$(field faults_per_s <"$work/flights-game" | median)" /s \
     "the floor client" "$(field faults_per_s <"$work/flights-floor" | median)" - 20
-row "CPU while long shots fly" "$(field cpu_ms_per_s <"$work/flights-game" | median)" ms/s \
-    "the floor client" "$(field cpu_ms_per_s <"$work/flights-floor" | median)" 2.5
-row "CPU of one New Game (F2)" "$(median <"$work/newgame-game")" ms \
-    "BM_SetupGame offscreen" "$(median <"$work/newgame-SetupGame")" 1.5
-row "CPU of one New Game (F2)" "$(median <"$work/newgame-game")" ms \
-    "the same, one every 400 ms" "$(median <"$work/newgame-SetupGameCold")" 1.5
+tick=$(field us_per_tick <"$work/flights-game" | median)
+row "CPU of one flight step" "$tick" us \
+    "a window of the game's shape" "$(field us_per_tick <"$work/flights-shaped" | median)" 1.25
+row "CPU of one flight step (the floor)" "$tick" us \
+    "the floor client, no toolkit" "$(field us_per_tick <"$work/flights-floor" | median)" -
+echo "    per step, game $(field us_per_tick <"$work/flights-game" | spread) us at $(field frames_per_s <"$work/flights-game" | median) frames/s;" \
+    "shaped window $(field us_per_tick <"$work/flights-shaped" | spread) us at $(field frames_per_s <"$work/flights-shaped" | median) frames/s;" \
+    "floor client $(field us_per_tick <"$work/flights-floor" | spread) us"
+newgame=$(median <"$work/newgame-game")
+row "CPU of one New Game (F2)" "$newgame" ms \
+    "the shaped window's F2" "$(median <"$work/newgame-shaped")" 1.3
+row "CPU of one New Game (F2)" "$newgame" ms \
+    "BM_SetupGame offscreen" "$(median <"$work/newgame-SetupGame")" -
+row "CPU of one New Game (F2)" "$newgame" ms \
+    "the same, one every 400 ms" "$(median <"$work/newgame-SetupGameCold")" -
+echo "    New Game, game $(spread <"$work/newgame-game") ms; shaped window $(spread <"$work/newgame-shaped") ms"
 row "arrow key to screen (XTest to DAMAGE)" "$(median <"$work/keys-game")" ms \
     "a bare scroll bar and label" "$(median <"$work/keys-bare")" 1.2

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Start-up and memory of the game beside a bare Qt Widgets window built by the same CMake:
+# Start-up and memory of the game beside a bare Qt Widgets window built by the same CMake (the
+# start-up beside the same window with one label in the status line's font and text, as the
+# first text shown costs the toolkit its font database):
 # exec to the first painted frame, resident memory and threads 2 s after the start, on an
 # X server of 1280 x 800 and one of 3840 x 2160, each with openbox, runs taken in turns; then
 # what loading the sound library would cost before main, and the wait for the first cue from a
@@ -15,9 +17,10 @@ runs=${2:-7}
 game=$build/bin/lobwerk
 bare=$build/bench/bare_window
 bare_sound=$build/bench/bare_window_with_sound
+bare_label=$build/bench/bare_window_with_label
 probe=$build/bench/first_frame
 cue=$build/bench/first_cue
-for f in "$game" "$bare" "$bare_sound" "$probe" "$build/bench/empty_with_toolkit" \
+for f in "$game" "$bare" "$bare_sound" "$bare_label" "$probe" "$build/bench/empty_with_toolkit" \
     "$build/bench/empty_with_sound" "$cue"; do
     [[ -x $f ]] || { echo "startup.sh: $f is missing (make build)" >&2; exit 1; }
 done
@@ -38,11 +41,13 @@ mkdir -p "$work/cue"
 measure() {  # SIZE CUE_RUNS
     x_session "$1"
     local i
-    : >"$work/bare-$1" && : >"$work/bare_sound-$1" && : >"$work/game-$1" && : >"$work/cues-$1"
+    : >"$work/bare-$1" && : >"$work/bare_sound-$1" && : >"$work/bare_label-$1" && : >"$work/game-$1"
+    : >"$work/cues-$1"
     for ((i = 0; i < runs || i < $2; i++)); do
         if ((i < runs)); then
             "$probe" "$bare" 2>/dev/null >>"$work/bare-$1"
             "$probe" "$bare_sound" 2>/dev/null >>"$work/bare_sound-$1"
+            "$probe" "$bare_label" 2>/dev/null >>"$work/bare_label-$1"
             "$probe" "$game" 2>/dev/null >>"$work/game-$1"
         fi
         ((i < $2)) && "$cue" "$game" "$work/cue" 2>/dev/null >>"$work/cues-$1"
@@ -76,7 +81,8 @@ row() {  # WHAT KEY SIZE UNIT GOAL_RATIO GAME_FILE ANCHOR_FILE ANCHOR_NAME
             g / b, goal == "" ? "-" : "<= " goal " x", (goal != "" && g / b > goal + 0) ? "  (MISSED)" : "" }'
 }
 echo "Start-up and memory, medians of $runs runs each (game beside a bare Qt Widgets window):"
-row "start-up, exec to first frame, 1280x800" first_frame_ms 1280x800 ms 1.2 game bare "a bare window"
+row "start-up, exec to first frame, 1280x800" first_frame_ms 1280x800 ms 1.1 game bare_label "a bare window with a label"
+row "start-up, exec to first frame, 1280x800" first_frame_ms 1280x800 ms "" game bare "a bare window, no text"
 row "resident memory at 2 s after a cue, 1280x800" rss_kb 1280x800 kB 1.2 cues bare_sound "a bare window, audio open"
 row "threads at 2 s, 1280x800" threads 1280x800 "" "" game bare_sound "a bare window, audio open"
 row "resident memory at 2 s, 3840x2160" rss_kb 3840x2160 kB "" game bare_sound "a bare window, audio open"

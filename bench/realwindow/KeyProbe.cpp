@@ -11,6 +11,10 @@
 //         until the window was still again. One line a press: "cpu_ms=... last_ms=...".
 //     key_probe still WINDOW MS
 //         Waits, at most 60 s, until the window has drawn nothing for MS milliseconds.
+//     key_probe frames WINDOW PID SECONDS
+//         Counts for SECONDS the frames the window draws (drawings at least 4 ms after the last
+//         one counted: a frame of 64 a second comes as a few drawings at once) and the CPU time
+//         of the process PID meanwhile. One line: "frames=... cpu_ms=... seconds=...".
 //
 // Keysyms are given in hexadecimal (0xff51 is Left). The window must hold the keyboard focus.
 // Exits non-zero when the display has no XTest or DAMAGE, a press draws nothing within 5 s, or
@@ -45,7 +49,8 @@ double Ms(Clock::duration d) {
 
 class Display {
 public:
-    bool Open(xcb_window_t window) {
+    bool Open(xcb_window_t window,
+              xcb_damage_report_level_t level = XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES) {
         c_ = xcb_connect(nullptr, nullptr);
         if (xcb_connection_has_error(c_)) return Fail("no X display");
         const xcb_query_extension_reply_t* test = xcb_get_extension_data(c_, &xcb_test_id);
@@ -57,8 +62,7 @@ public:
             c_, xcb_damage_query_version(c_, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
             nullptr));
         damage_ = xcb_generate_id(c_);
-        xcb_void_cookie_t made =
-            xcb_damage_create_checked(c_, damage_, window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+        xcb_void_cookie_t made = xcb_damage_create_checked(c_, damage_, window, level);
         if (xcb_generic_error_t* e = xcb_request_check(c_, made)) {
             std::free(e);
             return Fail("no such window");
@@ -139,6 +143,24 @@ public:
         }
     }
 
+    // The frames drawn until `end`: with a report at each first drawing after a subtract.
+    long Frames(Clock::time_point end) {
+        long frames = 0;
+        Clock::time_point last = Clock::now() - std::chrono::seconds(1);
+        while (Clock::now() < end) {
+            if (!Drawn(end)) continue;
+            const Clock::time_point now = Clock::now();
+            if (now - last >= std::chrono::milliseconds(4)) {
+                ++frames;
+                last = now;
+            }
+            xcb_damage_subtract(c_, damage_, XCB_NONE, XCB_NONE);
+            xcb_flush(c_);
+            if (xcb_connection_has_error(c_)) return -1;
+        }
+        return frames;
+    }
+
     // Presses and releases the key at once: a key held past the server's repeat delay would
     // repeat, and a slow answer must not turn one press into several.
     Clock::time_point Press(xcb_keycode_t key) {
@@ -179,8 +201,9 @@ int Usage(const char* self) {
     std::fprintf(stderr,
                  "usage: %s keys WINDOW PRESSES KEYSYM...\n"
                  "       %s cpu WINDOW PID PRESSES KEYSYM\n"
-                 "       %s still WINDOW MS\n",
-                 self, self, self);
+                 "       %s still WINDOW MS\n"
+                 "       %s frames WINDOW PID SECONDS\n",
+                 self, self, self, self);
     return 2;
 }
 
@@ -196,6 +219,29 @@ int main(int argc, char** argv) {
                     std::chrono::milliseconds(std::atoi(argv[3])), &rested);
         if (!rested) std::fprintf(stderr, "key_probe: the window kept drawing for 60 s\n");
         return rested ? 0 : 1;
+    }
+    if (argc == 5 && std::string(argv[1]) == "frames") {
+        const auto window = static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0));
+        const long pid = std::strtol(argv[3], nullptr, 10);
+        const double seconds = std::atof(argv[4]);
+        Display x;
+        if (!x.Open(window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY)) return 1;
+        const long long before = CpuNs(pid);
+        if (before < 0) {
+            std::fprintf(stderr, "key_probe: no process %ld\n", pid);
+            return 1;
+        }
+        const Clock::time_point start = Clock::now();
+        const long frames = x.Frames(start + std::chrono::duration_cast<Clock::duration>(
+                                                 std::chrono::duration<double>(seconds)));
+        const long long after = CpuNs(pid);
+        const double took = std::chrono::duration<double>(Clock::now() - start).count();
+        if (frames < 0 || after < 0) {
+            std::fprintf(stderr, "key_probe: the display or the process %ld has gone\n", pid);
+            return 1;
+        }
+        std::printf("frames=%ld cpu_ms=%.3f seconds=%.3f\n", frames, (after - before) / 1e6, took);
+        return 0;
     }
     if (argc < 5) return Usage(argv[0]);
     const std::string mode = argv[1];

@@ -56,8 +56,12 @@ void frmTank::tmTimer_Timer() {
 
     const double W = pctField.Width();
     const double H = pctField.Height();
-    Coordinate.Cls();
-    Coordinate.Print(Whole(W - ShotX / kTwips) + ", " + Whole(H - ShotY / kTwips));
+    {
+        // Only the characters that change are repainted.
+        const platform::HeldChanges same(Coordinate, Coordinate.ImageRect());
+        Coordinate.Cls();
+        Coordinate.Print(Whole(W - ShotX / kTwips) + ", " + Whole(H - ShotY / kTwips));
+    }
 
     // The side edges wrap; there is no top edge; the bottom ends the shot.
     if (ShotX < 0) ShotX = W * kTwips;

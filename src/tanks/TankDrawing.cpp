@@ -10,6 +10,8 @@ using platform::RoundHalfEven;
 
 namespace {
 
+constexpr std::int16_t kBarrelLength = 12;  // pixels
+
 // Sets the barrel's pivot to the tank's centre, copies the whole sprite, sky pixels too, and
 // draws the barrel in the tank's colour.
 void DrawOne(frmTank& form, platform::PictureBox& tank, platform::Colour colour,
@@ -21,7 +23,21 @@ void DrawOne(frmTank& form, platform::PictureBox& tank, platform::Colour colour,
                          static_cast<int>(RoundHalfEven(tank.Top())),
                          static_cast<int>(RoundHalfEven(tank.Width())),
                          static_cast<int>(RoundHalfEven(tank.Height())), tank, 0, 0);
-    form.DrawTank(angle, 12);
+    form.DrawTank(angle, kBarrelLength);
+}
+
+// Every pixel the tank's sprite and its barrel can cover, at any angle and with the pen's width
+// round the line: what an erase and a redraw of the tank alone can change.
+platform::PixelRect DrawnArea(const frmTank& form, const platform::PictureBox& tank) {
+    const int left = static_cast<int>(RoundHalfEven(tank.Left()));
+    const int top = static_cast<int>(RoundHalfEven(tank.Top()));
+    const int width = static_cast<int>(RoundHalfEven(tank.Width()));
+    const int height = static_cast<int>(RoundHalfEven(tank.Height()));
+    const int x = static_cast<int>(RoundHalfEven(tank.Left() + tank.Width() / 2));
+    const int y = static_cast<int>(RoundHalfEven(tank.Top() + tank.Height() / 2));
+    const int reach = kBarrelLength + form.pctField.DrawWidth() + 2;
+    return platform::Union(platform::PixelRect{left, top, left + width - 1, top + height - 1},
+                           platform::PixelRect{x - reach, y - reach, x + reach, y + reach});
 }
 
 // A step from a drawn pixel on the edge of one notch to a drawn pixel just outside it that
@@ -59,12 +75,18 @@ std::vector<Crossing> CrossingsInto(const platform::Surface& field, platform::Pi
 }  // namespace
 
 // The order matters: both tanks are erased before either is drawn, so that one erase cannot
-// take away part of the other tank's fresh drawing, and Blue is drawn last, on top.
+// take away part of the other tank's fresh drawing, and Blue is drawn last, on top. A flight
+// step redraws both tanks, nearly always as they were: only the pixels that come out different
+// are repainted.
 void frmTank::TankFresh() {
-    Flash(TankRed);
-    Flash(TankBlue);
-    DrawOne(*this, TankRed, kRedTank, RedAim.Angle);
-    DrawOne(*this, TankBlue, kBlueTank, BlueAim.Angle);
+    {
+        const platform::HeldChanges same(pctField, DrawnArea(*this, TankRed),
+                                         DrawnArea(*this, TankBlue));
+        Flash(TankRed);
+        Flash(TankBlue);
+        DrawOne(*this, TankRed, kRedTank, RedAim.Angle);
+        DrawOne(*this, TankBlue, kBlueTank, BlueAim.Angle);
+    }
 
     // The bars show the side to move; when they already do, nothing is raised. Both values
     // come from a copy: a changing angle stores both bars into the record before the power is

@@ -2,7 +2,11 @@
 // side to move.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPaintEvent>
+#include <QWidget>
 #include <cmath>
+#include <vector>
 
 #include "TankFixture.h"
 #include "assets/Sprites.h"
@@ -210,6 +214,54 @@ TEST_F(TankDrawingTest, TheEraseNeverReachesTheGround) {
         field().SetFillColor(kGroundGreen);
         EXPECT_NE(Field(100, 300), kGroundGreen) << "the case does not touch the ground";
     }
+}
+
+// The parts of a widget its paints covered, from when it is made.
+struct PaintRecorder : QObject {
+    explicit PaintRecorder(QWidget* w) { w->installEventFilter(this); }
+    QRegion painted;
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            ++paints;
+            painted += static_cast<QPaintEvent*>(e)->region();
+        }
+        return false;
+    }
+};
+
+// On a shown window, a redraw that puts back the same pixels asks for no repaint; one tank
+// turned repaints its own barrel, and not the other tank.
+TEST_F(TankDrawingTest, AnIdenticalRedrawRepaintsNothing) {
+    Landscape(400, 200, 300, 600, 300);
+    Aims({30, 300}, {-30, 300});
+    form().TankFresh();
+    ShowActive();
+    QApplication::processEvents();
+    const Picture drawn = field().Snapshot();
+
+    PaintRecorder recorder(field().Widget());
+    for (int i = 0; i < 3; ++i) {
+        form().TankFresh();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(recorder.paints, 0) << "the same tanks drawn again repainted "
+                                  << recorder.painted.boundingRect().x() << ","
+                                  << recorder.painted.boundingRect().y() << " "
+                                  << recorder.painted.boundingRect().width() << "x"
+                                  << recorder.painted.boundingRect().height();
+    EXPECT_EQ(field().Snapshot().pixels, drawn.pixels);
+
+    RedAim.Angle = 60;
+    form().TankFresh();
+    QApplication::processEvents();
+    ASSERT_GT(recorder.paints, 0) << "the turned barrel was not repainted";
+    // In the field's own pixels: the box has no border.
+    const QRect painted = recorder.painted.boundingRect();
+    EXPECT_TRUE(QRect(200 - 8, 300 - 14, 33, 24).contains(painted))
+        << painted.x() << "," << painted.y() << " " << painted.width() << "x" << painted.height();
+    EXPECT_FALSE(painted.intersects(QRect(600 - 8, 300 - 14, 33, 24)));
+    EXPECT_EQ(Field(213, 300), kRedTank);  // the barrel at 60 degrees, halfway, on the field
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/surface/Glyphs.h"
+#include "platform/surface/HeldChanges.h"
 #include "platform/surface/Painter.h"
 #include "platform/surface/Raster.h"
 #include "platform/surface/Stamps.h"
@@ -23,7 +24,9 @@ Surface::~Surface() = default;
 
 void Surface::Changed(PixelRect r) {
     r = ClippedTo(impl_->Size(), r);
-    if (!IsEmpty(r)) ImageChanged(r);
+    if (IsEmpty(r)) return;
+    if (held_ && held_->count > 0 && held_->Take(r)) return;
+    ImageChanged(r);
 }
 
 void Surface::ChangedWhole() {

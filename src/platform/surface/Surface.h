@@ -3,8 +3,9 @@
 // surface's image and the rule by which a plain one holds no pixels (SurfaceImpl), the row work
 // every drawing call ends in (Raster), the painter's set-up (Painter), the kept shapes of short
 // lines and small discs (Stamps), the readout's characters (Glyphs), the font choice (Fonts),
-// the flood fill (FloodFill), the copies between surfaces and to the screen (Blits) and the
-// conversions between plain pictures and the toolkit's images (Pictures). The game sees this
+// the flood fill (FloodFill), the copies between surfaces and to the screen (Blits), the
+// changes held back and compared (HeldChanges) and the conversions between plain pictures and
+// the toolkit's images (Pictures). The game sees this
 // header and PixelRect.h, which hold no toolkit type; the rest is the platform's own.
 //
 // A drawing surface with a persistent 24-bit image: the playfield, the readout box, the sprite
@@ -119,6 +120,16 @@ public:
 
     class Impl;  // the toolkit's image and its blank rule; see SurfaceImpl.h
 
+    // Holds back, until ReportHeld, every change that lies wholly inside one of the areas (at
+    // most kHeldAreas; empty ones are passed over); ReportHeld then reports, for each area, only
+    // the pixels that differ from what they were here. A drawing that puts back what was there,
+    // a tank erased and drawn again the same, reports nothing. Changes that reach outside every
+    // area are reported as they happen. Held again before ReportHeld, the inner pair holds
+    // nothing more. The saved pixels' memory is kept for the next hold.
+    static constexpr int kHeldAreas = 2;
+    void HoldChanges(PixelRect a, PixelRect b = PixelRect{0, 0, -1, -1});
+    void ReportHeld();
+
     // The widget that shows this surface and holds the controls placed in it (platform only).
     virtual QWidget* HostWidget() const { return nullptr; }
 
@@ -139,7 +150,9 @@ protected:
 private:
     void Changed(PixelRect r);  // clips r to the image and reports what is left
     void ChangedWhole();
+    struct Held;  // HeldChanges.h
     std::unique_ptr<Impl> impl_;
+    std::unique_ptr<Held> held_;  // made at the first hold
     Scale scale_ = Scale::Pixels;
     int drawWidth_ = 1;
     Colour foreColor_ = RGB(0, 0, 0);
@@ -149,6 +162,22 @@ private:
     bool autoRedraw_ = false;
     double currentX_ = 0;
     double currentY_ = 0;
+};
+
+// Holds a surface's changes for as long as it lives (Surface::HoldChanges) and reports what
+// differs when it ends.
+class HeldChanges {
+public:
+    HeldChanges(Surface& surface, PixelRect a, PixelRect b = PixelRect{0, 0, -1, -1})
+        : surface_(surface) {
+        surface_.HoldChanges(a, b);
+    }
+    ~HeldChanges() { surface_.ReportHeld(); }
+    HeldChanges(const HeldChanges&) = delete;
+    HeldChanges& operator=(const HeldChanges&) = delete;
+
+private:
+    Surface& surface_;
 };
 
 }  // namespace platform
