@@ -25,10 +25,11 @@ while IFS= read -r line; do
 done <"$supp" >"$work/valgrind.supp"
 
 programs=()
-for p in platform app game battlefield tanks shot assets monkey; do
-    programs+=("$build/tests/$p/test_$p")
+for p in platform platform/surface platform/controls platform/window platform/desktop \
+    app game battlefield tanks shot assets monkey; do
+    programs+=("$build/tests/$p/test_${p//\//_}")
 done
-programs+=("$build/tests/sounds/test_sounds_files" "$build/tests/sounds/test_sounds_nodevice")
+programs+=("$build/tests/platform/sound/test_sounds_files" "$build/tests/platform/sound/test_sounds_nodevice")
 for p in "${programs[@]}"; do
     [[ -x $p ]] || { echo "valgrind: no test program at $p (build it first)" >&2; exit 1; }
 done

@@ -8,7 +8,7 @@
 # test fails; FOLDER/clean makes it run its cleanup first (writing FOLDER/cleaned) and then wait
 # for go. With "replaced", the first window manager cannot open its display, so the session
 # runs on a second X server, and a program is started and ended before the session is ready.
-source "$(dirname "$0")/../desktop/session.sh"
+source "$(dirname "$0")/../support/session.sh"
 
 folder=${1:?folder} how=${2:-}
 start_x 1024x768

@@ -98,7 +98,7 @@ struct Form::Impl {
 Form::Form() : win_(std::make_unique<Impl>()) {
     // The menu bar is always drawn inside the window. Said before the bar exists, the toolkit
     // also leaves out its set-up of a desktop-wide bar, which asks the session bus for a menu
-    // service at start-up (tests/desktop/menu_service.sh). The image plugins load all the same:
+    // service at start-up (tests/platform/desktop/menu_service.sh). The image plugins load all the same:
     // the bar's overflow button reads its icon from a file, and the toolkit's image reader
     // loads every plugin while it looks for one that reads it.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);

@@ -9,7 +9,7 @@
 # size is the same pixel art, blown up by whole pixels, transparent round the tank on its hill),
 # game-only (in a build of its own from the sources, the install after building only what
 # `make run` builds gives the whole layout, and so does one after parts of that build are gone).
-source "$(dirname "$0")/session.sh"
+source "$(dirname "$0")/../support/session.sh"
 
 check=${1:?check} build=${2:?build dir} expected=${3:?expected list}
 prefix=$work/prefix

@@ -9,14 +9,14 @@
 # (`xdotool windowclose`, which destroys the window, as some task managers do), destroy-box (the
 # same on the credits box rather than the window) or cut (`xkill`, which cuts the program's
 # connection to the display).
-source "$(dirname "$0")/session.sh"
+source "$(dirname "$0")/../../support/session.sh"
 
 state=${1:?state} how=${2:?how} program=${3:?program} probe=${4:?probe}
 for tool in Xvfb openbox xdotool xkill xwininfo import timeout; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/bootstrap installs it)"
 done
-source "$(dirname "$0")/../support/window.sh"
-source "$(dirname "$0")/../support/credits.sh"
+source "$(dirname "$0")/../../support/window.sh"
+source "$(dirname "$0")/../../support/credits.sh"
 
 start_x 1024x768
 start_wm

@@ -7,7 +7,7 @@
 # loaded and the audio output opened before any cue, so that the first one is as prompt as any.
 #
 #   installed_program.sh BUILD_DIR CUE_PROBE
-source "$(dirname "$0")/session.sh"
+source "$(dirname "$0")/../support/session.sh"
 
 build=${1:?build dir} probe=${2:?cue probe}
 prefix=$work/stage

@@ -5,7 +5,7 @@
 # the menus out of the window. The bus here is the test's own, watched from its first message.
 #
 #   menu_service.sh PROGRAM
-source "$(dirname "$0")/session.sh"
+source "$(dirname "$0")/../../support/session.sh"
 
 program=${1:?program}
 start_x 1024x768

@@ -13,8 +13,8 @@
 # scale expected; FITS yes when the whole layout must be on screen; PASSED yes when the factor
 # cannot be used and the program must say it passes it over. PROBE reads captures (the
 # real-window test's).
-source "$(dirname "$0")/session.sh"
-source "$(dirname "$0")/../support/credits.sh"
+source "$(dirname "$0")/../../support/session.sh"
+source "$(dirname "$0")/../../support/credits.sh"
 
 screen=${1:?screen} desktop=${2:?desktop scale} wanted=${3:?scale} fits=${4:?fits} passed=${5:?passed}
 program=${6:?program} probe=${7:?probe}

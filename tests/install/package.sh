@@ -9,7 +9,7 @@
 # script on the unpacked package instead.
 #
 #   package.sh SOURCE_DIR EXPECTED_LIST CUE_PROBE
-source "$(dirname "$0")/session.sh"
+source "$(dirname "$0")/../support/session.sh"
 
 src=${1:?source dir} expected=${2:?expected list} probe=${3:?cue probe}
 build=$work/build

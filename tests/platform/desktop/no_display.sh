@@ -18,7 +18,7 @@
 # (--version, -V) the release; each on standard output, then status 0.
 #
 #   no_display.sh CASE PROGRAM [LISTEN_SOCKET [VERSION]]
-source "$(dirname "$0")/session.sh"
+source "$(dirname "$0")/../../support/session.sh"
 
 case_=${1:?case} program=${2:?program} listener=${3:-} version=${4:-}
 vars=(-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)

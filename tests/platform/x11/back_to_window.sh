@@ -4,7 +4,7 @@
 # the focus, at a click on its playfield where it shows.
 #
 #   back_to_window.sh PROGRAM
-source "$(dirname "$0")/session.sh"
+source "$(dirname "$0")/../../support/session.sh"
 
 program=${1:?program}
 start_x 1024x768

@@ -8,7 +8,7 @@
 # program reads the end of its connection.
 #
 #   lost_display.sh PROGRAM RELAY [HOW]
-source "$(dirname "$0")/session.sh"
+source "$(dirname "$0")/../../support/session.sh"
 
 program=${1:?program} relay=${2:?relay} how=${3:-cut}
 for tool in Xvfb openbox xdotool xprop timeout; do

@@ -29,7 +29,7 @@ stage() {  # BUILD_DIR PREFIX
         fail "cmake --install failed: $(tail -3 "$work/install.log")"
 }
 
-source "$(dirname "${BASH_SOURCE[0]}")/../support/xsession.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 
 # Waits for the visible window of process PID and gives it the focus; sets window.
 focus_window() {  # PID

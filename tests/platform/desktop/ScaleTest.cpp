@@ -1,6 +1,6 @@
 // Choosing the window's scale before the toolkit starts: what the toolkit would make of the
 // desktop's settings, and the whole number the layout is shown at instead. The real screens are
-// tried in tests/desktop; these are the combinations no test screen is set up for.
+// tried by scale.sh beside this file; these are the combinations no test screen is set up for.
 #include <gtest/gtest.h>
 
 #include <cctype>
