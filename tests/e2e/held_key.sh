@@ -127,4 +127,5 @@ back() { [[ $(differ field back "${POW[@]}") -eq 0 ]]; }
 poll 10 back back ||
     fail "after $((power - OPENING)) steps down the power readout does not show the opening power: the hold did not end at $power"
 say "ok: the power readout shows the opening power again after $((power - OPENING)) steps down"
+expectations_met
 say "PASS"

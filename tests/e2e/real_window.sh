@@ -55,8 +55,9 @@ start_game
 names=$(timeout 5 xprop -id "$window" -notype WM_NAME _NET_WM_NAME WM_CLASS 2>/dev/null)
 say "window names: $(tr '\n' ' ' <<<"$names")"
 grep -E '^(WM_NAME|_NET_WM_NAME)' <<<"$names" | grep -q Lobwerk &&
-    fail "the window's name reads Lobwerk: $(grep -E '^(WM_NAME|_NET_WM_NAME)' <<<"$names" | tr '\n' ' ')"
-grep -q '^WM_CLASS = "lobwerk", "Lobwerk"$' <<<"$names" || fail "the window's class does not name the program"
+    missed "the window's name reads Lobwerk: $(grep -E '^(WM_NAME|_NET_WM_NAME)' <<<"$names" | tr '\n' ' ')"
+grep -q '^WM_CLASS = "lobwerk", "Lobwerk"$' <<<"$names" ||
+    missed "the window's class does not name the program"
 say "ok: the window has no title, and its class is the program's"
 
 # --- At start: a black playfield, red texts, two equal scores. --------------------------------
@@ -74,7 +75,7 @@ expect "black pixels in the playfield's top rows right of the coordinate box" \
     "$(count start 73 $FY $((FW - 65)) 17 $BLACK)" -eq $(((FW - 65) * 17))
 for corner in "$((FX + FW - 1)) $FY" "$FX $((FY + FH - 1))" "$((FX + FW - 1)) $((FY + FH - 1))"; do
     read -r cx cy <<<"$corner"
-    [[ $(colour start "$cx" "$cy") -eq "$BLACK" ]] || fail "playfield corner ($cx, $cy) is not black"
+    [[ $(colour start "$cx" "$cy") -eq "$BLACK" ]] || missed "playfield corner ($cx, $cy) is not black"
 done
 say "ok: playfield corners are black"
 expect "black pixels in the column left of the playfield" \
@@ -91,7 +92,7 @@ expect "black pixels in the row below the playfield" \
 margin=$(colour start 2 $((FY + FH / 2)))
 shadow=$(colour start $((FX + FW / 2)) $((FY - 2)))
 [[ $shadow != "$margin" && $shadow != "$BLACK" ]] ||
-    fail "no bevel shadow above the playfield: $shadow, with the margin $margin"
+    missed "no bevel shadow above the playfield: $shadow, with the margin $margin"
 expect "shadow-coloured ($shadow) pixels in the three rows above the playfield" \
     "$(count start $FX $((FY - 3)) $FW 3 "$shadow")" -eq $((FW * 3))
 expect "white pixels in the three rows below the playfield" \
@@ -353,4 +354,5 @@ wait "$game"
 status=$?
 forget "$game"
 expect "exit status after closing the window" "$status" -eq 0
+expectations_met
 say "PASS"

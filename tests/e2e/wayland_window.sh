@@ -238,6 +238,7 @@ finish() {
     done
     wait "$game"
     expect "exit status after Ctrl+C" "$?" -eq 0
+    expectations_met
     say PASS
     exit 0
 }

@@ -69,14 +69,30 @@ settle() {  # NAME
         sleep 0.1
     done
 }
+# A failed expectation is said and the script goes on, so that one run names every expectation
+# that fails, not only the first; `expectations_met`, a script's last step, then fails the run.
+# A step the rest cannot do without (a window that never showed, a key that did nothing) still
+# ends the script at once through `fail`.
+expect_failures=()
+missed() {  # DESCRIPTION: one expectation failed
+    echo "e2e: FAIL: $1" >&2
+    expect_failures+=("$1")
+    failed=1
+}
 expect() {  # DESCRIPTION VALUE -eq|-gt|-ge|-lt BOUND
-    [[ $2 =~ ^-?[0-9]+$ ]] || fail "$1: no number to compare (got '$2')"
+    [[ $2 =~ ^-?[0-9]+$ ]] || { missed "$1: no number to compare (got '$2')"; return; }
     if test "$2" "$3" "$4"; then
         say "ok: $1 ($2)"
     else
         local -A words=([-eq]="exactly" [-gt]="more than" [-ge]="at least" [-lt]="less than")
-        fail "$1: got $2, wanted ${words[$3]:-$3} $4"
+        missed "$1: got $2, wanted ${words[$3]:-$3} $4"
     fi
+}
+expectations_met() {
+    ((${#expect_failures[@]} == 0)) && return 0
+    echo "e2e: ${#expect_failures[@]} expectation(s) failed:" >&2
+    printf 'e2e:   %s\n' "${expect_failures[@]}" >&2
+    exit 1
 }
 # Finds the client area on the capture NAME, from the black playfield; sets ox and oy.
 located() {  # NAME

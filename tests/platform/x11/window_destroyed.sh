@@ -87,4 +87,5 @@ if [[ ${box:-} && $target != "$box" ]]; then
         fail "the credits box is still on the screen"
     say "ok: the credits box went with the program"
 fi
+expectations_met
 say PASS
