@@ -1,5 +1,6 @@
 #include "platform/Services.h"
 
+#include <qdrawutil.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPainter>
-#include <qdrawutil.h>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
