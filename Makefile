@@ -35,6 +35,7 @@ bench: build
 	bench/startup.sh $(BUILD_DIR)
 	bench/cpu_share.sh $(BUILD_DIR)
 	bench/real_window.sh $(BUILD_DIR)
+	bench/wayland_memory.sh $(BUILD_DIR)
 
 # The Debian package, build-package/lobwerk_<version>_<arch>.deb, from a build of its own: the
 # games layout and Debian's hardening flags, no tests. The development build stays as it is.
