@@ -35,6 +35,7 @@ bench: build
 	bench/startup.sh $(BUILD_DIR)
 	bench/cpu_share.sh $(BUILD_DIR)
 	bench/real_window.sh $(BUILD_DIR)
+	bench/wayland_memory.sh $(BUILD_DIR)
 
 # The Debian package, build-package/lobwerk_<version>_<arch>.deb: dpkg-buildpackage builds the
 # source package in debian/ (binary only, unsigned) from a copy of the source tree in

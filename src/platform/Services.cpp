@@ -1,11 +1,16 @@
 #include "platform/Services.h"
 
+#include <qdrawutil.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFont>
+#include <QFontMetrics>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QPainter>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -13,6 +18,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
+
+#include "platform/wayland/Compositor.h"
 
 namespace platform {
 
@@ -106,13 +114,106 @@ private:
     std::uint32_t seed_ = 0x50000;
 };
 
+// The message box. A window manager on X11, and a Wayland compositor that offers the
+// decoration protocol when it is asked to, draw its frame and caption ("Lobwerk" for the
+// credits). Where nothing draws them (weston, GNOME: the toolkit's own client-side decorations
+// stay off, see desktop/Display.cpp), the box draws them itself, so that it still says what it
+// is and stands apart from the window behind it: a raised frame and a caption bar in the
+// desktop's selection colours.
+class CaptionedBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+    ~CaptionedBox() override { decoration_.reset(); }
+
+    // Before the box is first shown.
+    void Prepare() {
+        LeaveFrameToAsk(this);
+        if (OnWayland() && !CompositorOffersDecorations()) DrawOwnFrame();
+    }
+    // Once shown, before its first picture: asks the compositor for the frame and caption,
+    // and draws them itself if the compositor will not.
+    void AskForCompositorFrame() {
+        if (!OnWayland() || ownFrame_) return;
+        decoration_ = AskForFrame(this);
+        if (!decoration_ || !decoration_->CompositorDraws()) DrawOwnFrame();
+    }
+    bool DrawsOwnFrame() const { return ownFrame_; }
+
+    void setVisible(bool visible) override {
+        if (!visible) decoration_.reset();  // before the toolkit hides the box
+        QMessageBox::setVisible(visible);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QMessageBox::paintEvent(e);
+        if (!ownFrame_) return;
+        QPainter p(this);
+        qDrawWinPanel(&p, rect(), palette(), false);
+        const QRect bar = CaptionBar();
+        p.fillRect(bar, palette().color(QPalette::Active, QPalette::Highlight));
+        p.setPen(palette().color(QPalette::Active, QPalette::HighlightedText));
+        p.setFont(CaptionFont());
+        p.drawText(bar.adjusted(kCaptionPadding, 0, -kCaptionPadding, 0),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, windowTitle());
+    }
+
+private:
+    static constexpr int kFrame = 3;  // the raised panel's two rings, and one of the box's face
+    static constexpr int kCaptionPadding = 4;
+
+    QFont CaptionFont() const {
+        QFont f = font();
+        f.setBold(true);
+        return f;
+    }
+    QRect CaptionBar() const {
+        const int height = QFontMetrics(CaptionFont()).height() + 2 * kCaptionPadding;
+        return QRect(kFrame, kFrame, width() - 2 * kFrame, height);
+    }
+    // Room for the frame and the caption bar round the box's own contents. Once the box is
+    // shown its size is fixed, and grows by as much.
+    void DrawOwnFrame() {
+        ownFrame_ = true;
+        const QMargins before = contentsMargins();
+        const int bar = CaptionBar().height();
+        const QMargins after(kFrame, kFrame + bar, kFrame, kFrame);
+        setContentsMargins(after);
+        if (isVisible()) {
+            setFixedSize(size().grownBy(after - before));
+            update();
+        }
+    }
+
+    std::unique_ptr<Decoration> decoration_;
+    bool ownFrame_ = false;
+};
+
+// The window the box belongs to: the active one, or else the program's main window.
+QWidget* BoxOwner() {
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && qobject_cast<QMainWindow*>(top)) return top;
+    }
+    return nullptr;
+}
+
 class RealMessageBox : public MessageBox {
 public:
     void Show(const std::string& text, const std::string& title) override {
-        QWidget* owner = QApplication::activeWindow();
-        QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title),
-                        QString::fromStdString(text), QMessageBox::Ok, owner);
-        box.exec();
+        QWidget* owner = BoxOwner();
+        CaptionedBox box(QMessageBox::NoIcon, QString::fromStdString(title),
+                         QString::fromStdString(text), QMessageBox::Ok, owner);
+        // As the toolkit's own modal run of a dialog, with the compositor asked in between
+        // the showing and the first picture.
+        // (The box's modality is set first: setting it sets the box's window flags anew.)
+        box.setWindowModality(Qt::ApplicationModal);
+        box.Prepare();
+        box.show();
+        box.AskForCompositorFrame();
+        QEventLoop loop;
+        QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::DialogExec);
         // Some window managers hand the focus back to no one when the box closes, least of
         // all to a window kept out of the task bar, so the window asks for it itself. Once
         // active again, the toolkit gives the focus back to the control that had it.

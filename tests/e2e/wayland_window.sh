@@ -147,11 +147,14 @@ timeout 5 xdotool mousemove $((PW + 32)) $((PH + 32)) sleep 0.2 mousemove $((PW 
     fail "could not move the pointer"
 
 # The toolkit's scale settings are the program's to choose; the compositor's are the only ones.
+# The client's side of the protocol goes to standard error too (WAYLAND_DEBUG), each line of it
+# starting with its time in brackets; the program's own lines are the others.
 "${tied[@]}" env -u DISPLAY -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS \
     -u QT_ENABLE_HIGHDPI_SCALING -u QT_WAYLAND_DISABLE_WINDOWDECORATION \
-    WAYLAND_DISPLAY=$socket SDL_AUDIODRIVER=dummy "$program" >"$work/program.log" 2>&1 &
+    WAYLAND_DISPLAY=$socket WAYLAND_DEBUG=client SDL_AUDIODRIVER=dummy "$program" >"$work/protocol.log" 2>&1 &
 game=$!
 started+=("$game")
+own_lines() { grep -v -E '^\[ *[0-9]+\.[0-9]+\] ' "$work/protocol.log" >"$work/program.log"; }
 
 # Layout of the client area, in pixels at 1 (the rest comes with window.sh).
 ANGBAR=(24 536 105 17) POWBAR=(144 536 105 17)
@@ -159,7 +162,7 @@ ANGBAR=(24 536 105 17) POWBAR=(144 536 105 17)
 located() {  # NAME
     read -r ox oy < <("$probe" locate "$work/$1.ppm" "$L" 2>/dev/null) && [[ -n ${oy:-} ]]
 }
-poll 30 start located start || fail "no black playfield at scale $L on the screen within 30 s: $(tail -3 "$work/program.log")"
+poll 30 start located start || fail "no black playfield at scale $L on the screen within 30 s: $(own_lines; tail -3 "$work/program.log")"
 settle start
 located start || fail "the black playfield went away"
 say "client area at ($ox, $oy) of the output"
@@ -229,6 +232,7 @@ finish() {
     gl=$(grep -E 'libEGL_mesa|_dri\.so|libLLVM' "/proc/$game/maps" | awk '{print $6}' | sort -u | tr '\n' ' ')
     [[ -z $gl ]] || fail "the program has loaded a GL stack: $gl"
     say "ok: no GL driver is loaded"
+    own_lines
     expect "lines the program wrote to standard error" "$(wc -l <"$work/program.log")" -eq 0
     key ctrl+c
     local deadline=$((SECONDS + 10))
@@ -306,6 +310,25 @@ poll 10 credits eval '[[ $("$probe" diff "$work/sky.ppm" "$work/credits.ppm" 0 0
     fail "F8 showed nothing within 10 s"
 settle credits
 say "ok: the credits box is on the screen"
+
+# weston draws no decorations and has no protocol to be asked for them: the box is the game
+# window's dialog, and draws its caption bar and frame itself. The caption bar is the one run of
+# the selection colour on the screen, with the caption's text in it.
+main_toplevel=$(grep -o -m1 -E 'xdg_surface@[0-9]+\.get_toplevel\(new id xdg_toplevel@[0-9]+' "$work/protocol.log" | grep -o -E '[0-9]+$')
+box_parent=$(grep -o -E 'xdg_toplevel@[0-9]+\.set_parent\(xdg_toplevel@[0-9]+\)' "$work/protocol.log" | tail -1 | grep -o -E '@[0-9]+\)$' | tr -dc '0-9')
+expect "the credits box's parent is the game window (xdg_toplevel@${main_toplevel:-?})" "${box_parent:-0}" -eq "${main_toplevel:--1}"
+SELECTION=308cc6
+caption_box=$(timeout 20 convert "$work/credits.ppm" -fill black +opaque "#$SELECTION" -trim -format '%w %h %X %Y' info: 2>/dev/null)
+read -r cw ch cx cy <<<"$caption_box"
+expect "pixels of the box's caption bar ($SELECTION) on the screen" \
+    "$("$probe" count "$work/credits.ppm" 0 0 "$PW" "$PH" $SELECTION)" -gt $((150 * L * 12 * L))
+expect "pixels of the caption's text in the caption bar at ($cx, $cy), ${cw}x$ch" \
+    "$("$probe" count "$work/credits.ppm" "${cx//+/}" "${cy//+/}" "$cw" "$ch" "!$SELECTION")" -gt $((20 * L))
+# The frame: a raised ring round the box, two pixels wide at 1, one pixel of the box's face from
+# the caption bar; neither pixel of it is the face's colour.
+face=$("$probe" colour "$work/credits.ppm" $((${cx//+/} - 1)) $((${cy//+/} + ch / 2)))
+frame_pixels() { "$probe" count "$work/credits.ppm" $((${cx//+/} - 3 * L)) "${cy//+/}" $((2 * L)) "$ch" "!$face"; }
+expect "pixels of the frame left of the caption bar unlike the box's face ($face)" "$(frame_pixels)" -eq $((2 * L * ch))
 key Return
 poll 10 closed eval '[[ $("$probe" diff "$work/sky.ppm" "$work/closed.ppm" 0 0 $PW $PH) -eq 0 ]]' ||
     fail "the screen was not as before the credits 10 s after Return"

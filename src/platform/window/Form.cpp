@@ -21,6 +21,7 @@
 #include "platform/controls/SystemColours.h"
 #include "platform/desktop/Display.h"
 #include "platform/surface/SurfaceImpl.h"
+#include "platform/wayland/Compositor.h"
 #include "platform/window/RepaintGrid.h"
 #include "platform/x11/NativeWindow.h"
 
@@ -85,6 +86,9 @@ struct Form::Impl {
     // Beyond the laid-out area: right of it, and below it. Empty until the window is shown on a
     // windowing system that fills them; until then the client area paints that part itself.
     std::unique_ptr<Backdrop> backdrop;
+    // On Wayland, where the compositor offers it: the window's word that it draws its own
+    // decorations (it has none).
+    std::unique_ptr<Decoration> decoration;
     QRgb backdropColour = 0;
     bool grabbing = false;  // a grab draws the background itself: it sees no child windows
     // The window surface keeps its pixels while the window is painted often (the status line
@@ -135,7 +139,8 @@ Form::Form() : win_(std::make_unique<Impl>()) {
 
 Form::~Form() {
     // The controls are members of the derived window and are gone by now; their widgets went
-    // with them. What is left is the window itself.
+    // with them. What is left is the window itself, whose decoration object goes first.
+    win_->decoration.reset();
     delete win_->window;
 }
 
@@ -262,6 +267,7 @@ void Form::Show() {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         w->setGeometry(screen->availableGeometry());
     w->showMaximized();
+    if (!win_->decoration) win_->decoration = SayOwnDecorations(w);
     UpdateBackdrop();
     SkipTaskbar(w, true);
     w->activateWindow();
@@ -352,6 +358,10 @@ void Form::ImageChanged(const PixelRect&) {
 }
 
 void Form::RefreshNow() {
+    if (RepaintsWaitForFrames()) {
+        win_->client->update();
+        return;
+    }
     win_->client->repaint();
 }
 

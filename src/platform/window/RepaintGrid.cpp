@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "platform/desktop/Display.h"
+#include "platform/wayland/Compositor.h"
 
 namespace platform {
 
@@ -132,6 +133,10 @@ void UpdateOnRepaintGrid(QWidget* widget, const QRect& r) {
 }
 
 void RepaintOnRepaintGrid(QWidget* widget, const QRegion& region) {
+    if (RepaintsWaitForFrames()) {
+        for (const QRect& r : region) UpdateOnRepaintGrid(widget, r);
+        return;
+    }
     if (Grid() == 1) {
         widget->repaint(region);
         return;

@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# The game's resident memory as a client of a real Wayland compositor, at start and after play,
+# beside a bare maximised Qt window on the same compositor that repaints the same parts of the
+# window at the same keys (repaint_window). weston draws into an X server of the script's own,
+# on an output of 1280 x 800 and one of 3840 x 2160, with the software renderer a desktop
+# without a GPU has, which keeps the buffer it shows until the next one comes. Each round starts
+# the game and the anchor in turns, the first of the two swapped every round: resident memory
+# and the toolkit's window buffers (shared memory the compositor reads) 2 s after the start,
+# after three New Games (F2, 2 s apart), and after three more each followed by a shot (space,
+# and 4 s for the flight). Medians of the rounds.
+#
+#   bench/wayland_memory.sh BUILD_DIR [ROUNDS]
+#
+# GAME_BUILD=DIR takes the game from another build (an older revision, say), the anchor still
+# from BUILD_DIR.
+set -u
+
+build=${1:?build directory}
+rounds=${2:-3}
+game=${GAME_BUILD:-$build}/bin/lobwerk
+anchor=$build/bench/repaint_window
+for f in "$game" "$anchor"; do
+    [[ -x $f ]] || { echo "wayland_memory.sh: $f is missing (make build)" >&2; exit 1; }
+done
+((rounds >= 1)) || { echo "wayland_memory.sh: ROUNDS must be at least 1" >&2; exit 1; }
+for tool in Xvfb weston xdotool; do
+    command -v "$tool" >/dev/null ||
+        { echo "wayland_memory.sh: $tool is missing (scripts/bootstrap installs it)" >&2; exit 1; }
+done
+
+source "$(dirname "$0")/xsession.sh"
+
+median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+
+# Resident memory in MB, and how many of the toolkit's window buffers the process has mapped.
+resident() { awk '/^VmRSS:/ {printf "%.1f", $2 / 1024}' "/proc/$1/status"; }
+buffers() { grep -c 'wayland-shm' "/proc/$1/maps"; }
+
+# weston in a window of a new X server, its output WIDTHxHEIGHT at scale 1, keys to it.
+compositor() {  # WIDTHxHEIGHT
+    local w=${1%x*} h=${1#*x}
+    stop_started
+    start_x "$((w + 64))x$((h + 64))"
+    export XDG_RUNTIME_DIR=$work/runtime-$1
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    printf '[core]\nidle-time=0\n[shell]\npanel-position=none\nlocking=false\nanimation=none\n' \
+        >"$work/weston.ini"
+    "${tied[@]}" weston --backend=x11-backend.so --use-pixman --width="$w" --height="$h" \
+        --socket=bench --config="$work/weston.ini" >"$work/weston-$1.log" 2>&1 &
+    started+=("$!")
+    local deadline=$((SECONDS + 20))
+    until [[ -S $XDG_RUNTIME_DIR/bench ]]; do
+        ((SECONDS < deadline)) || fail "weston opened no socket: $(tail -3 "$work/weston-$1.log")"
+        sleep 0.1
+    done
+    local window
+    window=$(timeout 20 xdotool search --sync --class '^Weston Compositor$' | head -1)
+    [[ -n $window ]] || fail "weston showed no window on $DISPLAY"
+    timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus weston's window"
+    # The pointer at the output's corner, beyond any window's content.
+    timeout 5 xdotool mousemove "$((w + 32))" "$((h + 32))" sleep 0.2 mousemove "$((w - 2))" "$((h - 2))"
+}
+
+one_run() {  # NAME PROGRAM SIZE
+    env -u DISPLAY -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_WAYLAND_DISABLE_WINDOWDECORATION \
+        WAYLAND_DISPLAY=bench SDL_AUDIODRIVER=dummy "$2" >/dev/null 2>&1 &
+    local p=$! i
+    started+=("$p")
+    local deadline=$((SECONDS + 20))
+    until [[ $(buffers "$p" 2>/dev/null) -gt 0 ]]; do
+        kill -0 "$p" 2>/dev/null || fail "$1 ended before it showed a window"
+        ((SECONDS < deadline)) || fail "$1 showed no window within 20 s"
+        sleep 0.1
+    done
+    sleep 2
+    echo "$(resident "$p") $(buffers "$p")" >>"$work/start-$1-$3"
+    for i in 1 2 3; do
+        timeout 10 xdotool key F2 || fail "xdotool key F2 failed"
+        sleep 2
+    done
+    sleep 2
+    kill -0 "$p" 2>/dev/null || fail "$1 ended during play"
+    echo "$(resident "$p") $(buffers "$p")" >>"$work/play-$1-$3"
+    for i in 1 2 3; do
+        timeout 10 xdotool key F2 || fail "xdotool key F2 failed"
+        sleep 2
+        timeout 10 xdotool key space || fail "xdotool key space failed"
+        sleep 4
+    done
+    kill -0 "$p" 2>/dev/null || fail "$1 ended during play"
+    echo "$(resident "$p") $(buffers "$p")" >>"$work/shots-$1-$3"
+    stop_one "$p"
+    unset 'started[${#started[@]}-1]'
+}
+
+for size in 1280x800 3840x2160; do
+    compositor "$size"
+    for ((r = 0; r < rounds; r++)); do
+        if ((r % 2)); then
+            one_run anchor "$anchor" "$size" && one_run game "$game" "$size"
+        else
+            one_run game "$game" "$size" && one_run anchor "$anchor" "$size"
+        fi
+    done
+done
+stop_started
+
+row() {  # WHAT SIZE WHEN GOAL
+    local g a gb ab
+    g=$(awk '{print $1}' "$work/$3-game-$2" | median)
+    a=$(awk '{print $1}' "$work/$3-anchor-$2" | median)
+    gb=$(awk '{print $2}' "$work/$3-game-$2" | median)
+    ab=$(awk '{print $2}' "$work/$3-anchor-$2" | median)
+    awk -v w="$1" -v g="$g" -v a="$a" -v gb="$gb" -v ab="$ab" -v goal="$4" 'BEGIN {
+        printf "%-44s %7.1f MB (%s buf) beside %7.1f MB (%s buf) = %5.2f x", w, g, gb, a, ab, g / a
+        if (goal != "") printf "   goal <= %s x%s", goal, (g / a <= goal + 0) ? "  ✓" : "  (MISSED)"
+        printf "\n" }'
+}
+echo "The game under weston (software renderer) beside a bare window repainting the same parts at"
+echo "the same keys, resident memory and window buffers, medians of $rounds rounds in turns (the goal"
+echo "is where the window's buffers are most of it; at 1280 x 800 the game's own pictures, fonts and"
+echo "sound library are):"
+row "at 1280 x 800, 2 s after the start" 1280x800 start ""
+row "at 1280 x 800, after three New Games" 1280x800 play ""
+row "at 1280 x 800, after three more, with shots" 1280x800 shots ""
+row "at 3840 x 2160, 2 s after the start" 3840x2160 start 1.2
+row "at 3840 x 2160, after three New Games" 3840x2160 play 1.2
+row "at 3840 x 2160, after three more, with shots" 3840x2160 shots 1.2

@@ -1,0 +1,63 @@
+#pragma once
+// The Wayland room: every call to the Wayland client library on the toolkit's own connection
+// lives in this folder (the output is measured before the toolkit starts, in
+// desktop/WaylandOutput.cpp), and nothing outside the platform includes a Wayland header. This
+// header is the small interface the rest of the platform calls. The folder is built where the
+// Wayland client library, its scanner and protocols and the toolkit's platform headers are
+// found; elsewhere None.cpp stands in and every call answers as on another windowing system.
+//
+// What a window asks of the compositor that the toolkit has no call for: to draw a dialog's
+// frame and caption (the xdg-decoration protocol), and to know that the borderless game window
+// draws its own (it has none). The toolkit asks for server-side decorations only for windows
+// with a frame, and lets the compositor choose their mode; its own client-side decorations
+// bring in the GL stack (see desktop/Display.cpp), so they stay off.
+#include <memory>
+
+class QWidget;
+
+namespace platform {
+
+// Whether the toolkit's windows are on a Wayland compositor.
+bool OnWayland();
+
+// Whether the compositor offers the xdg-decoration protocol: it can be asked to draw a
+// window's frame, and told that a window draws its own.
+bool CompositorOffersDecorations();
+
+// A window's decoration object, said to the compositor once the window is shown and before it
+// shows its first picture; destroyed before the window is hidden, as the protocol asks.
+class Decoration {
+public:
+    Decoration() = default;
+    Decoration(const Decoration&) = delete;
+    Decoration& operator=(const Decoration&) = delete;
+    virtual ~Decoration() = default;
+
+    // Whether the compositor draws the window's frame and caption, as it last answered.
+    virtual bool CompositorDraws() const = 0;
+};
+
+// Before a dialog is first shown: on Wayland, the toolkit is kept from asking about its frame
+// itself (only one decoration object may be made for a window), so that AskForFrame can.
+void LeaveFrameToAsk(QWidget* dialog);
+
+// Once the dialog is shown: asks the compositor to draw its frame and caption, and waits for
+// its answer. Null where the compositor has no such protocol, or the toolkit is not on
+// Wayland (there the window manager frames every dialog).
+std::unique_ptr<Decoration> AskForFrame(QWidget* dialog);
+
+// Once the borderless window is shown: tells the compositor that the window draws its own
+// decorations, so that a compositor that honours it draws no title bar and no border. Null
+// where the compositor has no such protocol. Some compositors draw their own all the same (a
+// tiling one, on the windows it tiles): CompositorDraws() then says so.
+std::unique_ptr<Decoration> SayOwnDecorations(QWidget* window);
+
+// Whether a repaint asked for at once waits for the compositor's next frame instead. A Wayland
+// compositor that has not yet taken the window's last picture keeps its buffer, and the toolkit
+// then paints into a new one of the whole window's size (33 MB at 3840 x 2160), which it keeps
+// to the end: repaints in quick succession, faster than the compositor's frames, leave the
+// window holding three, four or five such buffers. The toolkit's own updates already wait for
+// the compositor's frames.
+bool RepaintsWaitForFrames();
+
+}  // namespace platform
