@@ -303,14 +303,7 @@ expect "pool threads of the program after a game, a shot and the credits" \
 
 # --- Ctrl+C ends the program at once, with status 0. ---------------------------------------
 
-key ctrl+c
-deadline=$((SECONDS + 10))
-while kill -0 "$game" 2>/dev/null; do
-    ((SECONDS < deadline)) || fail "the program was still running 10 s after Ctrl+C"
-    sleep 0.1
-done
-wait "$game"
-status=$?
+ended_by_ctrl_c
 forget "$game"
 expect "exit status after Ctrl+C" "$status" -eq 0
 

@@ -40,12 +40,7 @@ started=()
 cleanup() {
     stop_started
     if [[ -n $keep ]]; then
-        mkdir -p "$keep" && rm -f "$keep"/*.png
-        local f
-        for f in "$work"/*.ppm; do
-            [[ -e $f ]] && timeout 20 convert "$f" "$keep/$(basename "${f%.ppm}").png" 2>/dev/null
-        done
-        ((failed)) && cp "$work"/*.log "$keep/" 2>/dev/null
+        keep_captures "$keep"
         say "captures in $keep"
     fi
     rm -rf "$work"
@@ -167,13 +162,7 @@ say "ok: F2 after the credits built a field"
 # The protocol kept to: the decoration objects went before their windows, nothing was refused.
 kill -0 "$game" 2>/dev/null || fail "the program ended: $(own_lines | tail -3)"
 expect "lines the program wrote to standard error" "$(own_lines | wc -l)" -eq 0
-key ctrl+c
-deadline=$((SECONDS + 10))
-while kill -0 "$game" 2>/dev/null; do
-    ((SECONDS < deadline)) || fail "the program was still running 10 s after Ctrl+C"
-    sleep 0.1
-done
-wait "$game"
-expect "exit status after Ctrl+C" "$?" -eq 0
+ended_by_ctrl_c
+expect "exit status after Ctrl+C" "$status" -eq 0
 expectations_met
 say PASS

@@ -50,12 +50,7 @@ cleanup() {
         timeout 5 tail --pid="${started[i]}" -f /dev/null 2>/dev/null || kill -9 "${started[i]}" 2>/dev/null
     done
     if [[ -n $keep ]]; then
-        mkdir -p "$keep" && rm -f "$keep"/*.png
-        local f
-        for f in "$work"/*.ppm; do
-            [[ -e $f ]] && timeout 20 convert "$f" "$keep/$(basename "${f%.ppm}").png" 2>/dev/null
-        done
-        ((failed)) && cp "$work"/*.log "$keep/" 2>/dev/null
+        keep_captures "$keep"
         say "captures in $keep"
     fi
     rm -rf "$work"
@@ -234,14 +229,8 @@ finish() {
     say "ok: no GL driver is loaded"
     own_lines
     expect "lines the program wrote to standard error" "$(wc -l <"$work/program.log")" -eq 0
-    key ctrl+c
-    local deadline=$((SECONDS + 10))
-    while kill -0 "$game" 2>/dev/null; do
-        ((SECONDS < deadline)) || fail "the program was still running 10 s after Ctrl+C"
-        sleep 0.1
-    done
-    wait "$game"
-    expect "exit status after Ctrl+C" "$?" -eq 0
+    ended_by_ctrl_c
+    expect "exit status after Ctrl+C" "$status" -eq 0
     expectations_met
     say PASS
     exit 0

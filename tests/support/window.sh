@@ -94,6 +94,18 @@ expectations_met() {
     printf 'e2e:   %s\n' "${expect_failures[@]}" >&2
     exit 1
 }
+# Presses Ctrl+C and waits, for at most 10 s, for the program to end; its exit status is left in
+# `status`.
+ended_by_ctrl_c() {
+    key ctrl+c
+    local deadline=$((SECONDS + 10))
+    while kill -0 "$game" 2>/dev/null; do
+        ((SECONDS < deadline)) || fail "the program was still running 10 s after Ctrl+C"
+        sleep 0.1
+    done
+    wait "$game"
+    status=$?
+}
 # Finds the client area on the capture NAME, from the black playfield; sets ox and oy.
 located() {  # NAME
     read -r ox oy < <("$probe" locate "$work/$1.ppm" 2>/dev/null) && [[ -n ${oy:-} ]]
@@ -112,7 +124,7 @@ keep_captures() {  # DIR
     for f in "$work"/*.ppm; do
         [[ -e $f ]] && timeout 20 convert "$f" "$1/$(basename "${f%.ppm}").png" 2>/dev/null
     done
-    ((failed)) && [[ -s $work/program.log ]] && cp "$work/program.log" "$1/"
+    ((failed)) && cp "$work"/*.log "$1/" 2>/dev/null
 }
 
 # Layout of the client area, in pixels.
