@@ -3,10 +3,25 @@
 // work of the whole window; a repaint is asked for only where a pixel came out different.
 #include "platform/surface/HeldChanges.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/surface/Raster.h"
 #include "platform/surface/SurfaceImpl.h"
 
 namespace platform {
+
+namespace {
+
+// Row y of the image from column `left` on; null while the surface is blank (one colour, no
+// pixels). Saving and comparing whole rows at once keeps a flight step's two held tank areas
+// at a fraction of a microsecond: pixel by pixel they cost it some 9 us (BM_TankFresh 5.6 us
+// against 0.7 us before the hold).
+const QRgb* RowFrom(const QImage& image, bool blank, int y, int left) {
+    return blank ? nullptr : reinterpret_cast<const QRgb*>(image.constScanLine(y)) + left;
+}
+
+}  // namespace
 
 void Surface::HoldChanges(PixelRect a, PixelRect b) {
     if (!held_) held_ = std::make_unique<Held>();
@@ -20,9 +35,16 @@ void Surface::HoldChanges(PixelRect a, PixelRect b) {
         Held::Area& kept = h.areas[h.count++];
         kept.area = area;
         kept.drawn = PixelRect{0, 0, -1, -1};
-        kept.before.clear();  // the memory stays
-        for (int y = area.top; y <= area.bottom; ++y) {
-            for (int x = area.left; x <= area.right; ++x) kept.before.push_back(impl_->At(x, y));
+        const int width = area.right - area.left + 1;
+        kept.before.resize(static_cast<size_t>(width) *
+                           (area.bottom - area.top + 1));  // the memory stays
+        QRgb* to = kept.before.data();
+        for (int y = area.top; y <= area.bottom; ++y, to += width) {
+            if (const QRgb* row = RowFrom(impl_->image_, impl_->blank_, y, area.left)) {
+                std::memcpy(to, row, sizeof(QRgb) * width);
+            } else {
+                std::fill(to, to + width, impl_->blankColour_);
+            }
         }
     }
 }
@@ -40,14 +62,25 @@ void Surface::ReportHeld() {
             Changed(kept.drawn);
             continue;
         }
-        // The smallest rectangle round every pixel of the drawn part that is not as it was.
+        // The smallest rectangle round every pixel of the drawn part that is not as it was:
+        // rows that came out the same are passed over whole.
         PixelRect differs{0, 0, -1, -1};
         const int width = kept.area.right - kept.area.left + 1;
+        const int span = kept.drawn.right - kept.drawn.left + 1;
         for (int y = kept.drawn.top; y <= kept.drawn.bottom; ++y) {
-            const QRgb* was = kept.before.data() + static_cast<size_t>(y - kept.area.top) * width -
-                              kept.area.left;
-            for (int x = kept.drawn.left; x <= kept.drawn.right; ++x) {
-                if (impl_->At(x, y) != was[x]) differs = Union(differs, PixelRect{x, y, x, y});
+            const QRgb* was = kept.before.data() + static_cast<size_t>(y - kept.area.top) * width +
+                              (kept.drawn.left - kept.area.left);
+            const QRgb* now = RowFrom(impl_->image_, impl_->blank_, y, kept.drawn.left);
+            if (now && std::memcmp(now, was, sizeof(QRgb) * span) == 0) continue;
+            int first = -1, last = -1;
+            for (int i = 0; i < span; ++i) {
+                if ((now ? now[i] : impl_->blankColour_) == was[i]) continue;
+                if (first < 0) first = i;
+                last = i;
+            }
+            if (first >= 0) {
+                differs = Union(differs,
+                                PixelRect{kept.drawn.left + first, y, kept.drawn.left + last, y});
             }
         }
         if (!IsEmpty(differs)) Changed(differs);
