@@ -259,6 +259,8 @@ expect "pixels the pointer paints over the playfield before the shot" "$(pointer
 shot_over() {  # NAME: the turn has passed to Blue, or the fire button has turned into RESET
     [[ $(count "$1" "${STAT[@]}" bluish) -gt 20 || $(differ before "$1" "${FIRE[@]}") -gt 0 ]]
 }
+# Where the protocol log stood at the launch: the shot's pictures come after it.
+launched=$(wc -l <"$work/protocol.log")
 key space
 poll 3 flying arrow_gone flying || fail "the pointer still shows over the playfield 3 s after space"
 shot_over flying && fail "the shot was over before the pointer was seen gone"
@@ -267,6 +269,27 @@ poll 15 over shot_over over || fail "the turn did not pass and no tank was destr
 say "ok: the shot is over"
 poll 3 after arrow_shown after || fail "the pointer did not come back over the playfield after the shot"
 expect "pixels the pointer paints over the playfield after the shot" "$(pointer_pixels after)" -gt 0
+
+# The shot's end writes its line in the status line, then asks for the field's landing to be
+# shown, then gives the pointer back. A repaint that waits for the compositor's frame sends the
+# landing with the rest, after the pointer is back; one made at once, while the compositor has
+# not yet taken the last picture, costs the toolkit another buffer of the whole window's size.
+# So the last picture the window sent before the pointer came back must not touch the status
+# line. The order of one client's requests is the order it made them: no timing is involved.
+main_surface=$(grep -o -m1 -E 'get_xdg_surface\(new id xdg_surface@[0-9]+, wl_surface@[0-9]+' "$work/protocol.log" | grep -o -E '[0-9]+$')
+status_before_return() {  # 1 when that picture repainted the status line, 0 when not
+    tail -n +$((launched + 1)) "$work/protocol.log" | awk -v s="wl_surface@$main_surface." \
+        -v x=$((ox + STAT[0] * L)) -v y=$((oy + STAT[1] * L)) -v w=$((STAT[2] * L)) -v h=$((STAT[3] * L)) '
+        index($0, "-> " s "damage_buffer(") {
+            split(substr($0, index($0, "(") + 1), d, /[(), ]+/)
+            if (d[1] < x + w && x < d[1] + d[3] && d[2] < y + h && y < d[2] + d[4]) touched = 1
+        }
+        index($0, "-> " s "commit()") { last = touched; touched = 0 }
+        # The first pointer change is the launch hiding it, the second the shot giving it back.
+        /-> wl_pointer@[0-9]+\.set_cursor\(/ && ++changes == 2 { print last + 0; exit }'
+}
+expect "pictures touching the status line sent at once before the pointer came back after the shot" \
+    "$(status_before_return)" -eq 0
 
 # Where the shell rose and fell the sky is whole again: every part of the field that changed
 # reached the screen, whatever buffer the compositor shows.
