@@ -27,7 +27,7 @@ fail() {
 # "at once": as soon as the script has ended. "after it": the script was killed, its trap could
 # not run, and what it started follows it on its own. "before it": its cleanup, run while the
 # script still runs, has stopped every process. The wayland cases kill the script while weston
-# starts, and while the game runs in it.
+# starts, and while the game runs in it; the sway case while the game runs in sway.
 cases=(
     "desktop-failed|driver|openbox|go|at once|1"
     "desktop-terminated|driver|openbox|TERM|at once|143"
@@ -40,6 +40,7 @@ cases=(
     "wayland-killed-starting|wayland PROGRAM PROBE small|weston|KILL|after it|137"
     "wayland-killed|wayland PROGRAM PROBE small|weston lobwerk|KILL|after it|137"
     "wayland-terminated|wayland PROGRAM PROBE small|weston lobwerk|TERM|at once|143"
+    "sway-killed|sway PROGRAM PROBE|sway lobwerk|KILL|after it|137"
 )
 row=
 for c in "${cases[@]}"; do [[ ${c%%|*} == "$case_" ]] && row=$c; done
@@ -51,6 +52,7 @@ driver) command=(bash "$here/session_driver.sh" FOLDER "${args[@]:1}") ;;
 starts) command=(bash "$here/starts.sh" "${args[@]:1}") ;;
 window) command=(bash "$here/../e2e/real_window.sh" "${args[@]:1}") ;;
 wayland) command=(bash "$here/../e2e/wayland_window.sh" "${args[@]:1}") ;;
+sway) command=(bash "$here/../e2e/wayland_sway.sh" "${args[@]:1}") ;;
 esac
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lobwerk-servers-end.XXXXXX")
@@ -58,8 +60,10 @@ remove_with_script "$work"
 command=("${command[@]/#FOLDER/$work}")
 command=("${command[@]/#PROGRAM/$program}")
 command=("${command[@]/#PROBE/$probe}")
-# The script's own scratch folders go here, and so must go from here.
+# The script's own scratch folders go here, and so must go from here. The sway script's
+# compositor runs as another user, who must be able to reach its folder inside.
 mkdir "$work/tmp"
+chmod 711 "$work" "$work/tmp"
 pid=
 seen=() # pid:start of every process seen in the script's group
 declare -A names # their names, by pid
@@ -81,7 +85,7 @@ left() {
     done | sort -u
 }
 # The servers, the compositor and its clients, and the game, of a list that left gives.
-long_lived() { grep -E '\((Xvfb|openbox|weston.*|lobwerk)\)$'; }
+long_lived() { grep -E '\((Xvfb|openbox|weston.*|sway|lobwerk)\)$'; }
 # What the script left in its temporary folder, and the watchers of its scratch folders (they
 # name the folder) still running.
 left_folders() {
