@@ -297,9 +297,12 @@ expect "pixels the pointer paints over the playfield after the shot, as before i
 # of the whole field handed to the painter in one piece would be split over a thread for every
 # core (up to the pool's size, the machine's core count), each kept for half a minute. The
 # program's other threads (the X reader, the sound worker, the audio device's own) vary with the
-# audio driver and are not counted.
+# audio driver and are not counted. On a busy machine a paint can come before the last one's
+# threads are idle again, and the pool makes one or two more (four were seen under load); the
+# copy in one piece made seven on a machine of 15 cores, so the bound tells the two apart where
+# the machine has more than five.
 expect "pool threads of the program after a game, a shot and the credits" \
-    "$(cat "/proc/$game/task/"*/comm 2>/dev/null | grep -c '^Thread (pooled)$')" -le 3
+    "$(cat "/proc/$game/task/"*/comm 2>/dev/null | grep -c '^Thread (pooled)$')" -le 5
 
 # --- Ctrl+C ends the program at once, with status 0. ---------------------------------------
 
