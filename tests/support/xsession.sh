@@ -17,22 +17,37 @@ remove_with_script "$work"
 tied=(setpriv --pdeathsig TERM)
 
 # Starts Xvfb with one screen of the given size on a free display and exports DISPLAY; sets xpid.
+# Now and then, with many servers starting and stopping at once, a client cannot open a display
+# that Xvfb has just announced (an ending server of the same number takes its socket away): the
+# server is then replaced, twice at the most, before the test gives up.
 start_x() {  # WIDTHxHEIGHT
     x_size=$1
-    local log=$work/xvfb-$1.log
-    # Xvfb picks a free display itself and writes its number to the given descriptor.
-    "${tied[@]}" Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >"$log" 2>&1 &
-    xpid=$!
-    started+=("$xpid")
-    local deadline=$((SECONDS + 20))
-    until [[ -s $work/display ]] && grep -q '[0-9]' "$work/display"; do
-        kill -0 "$xpid" 2>/dev/null || fail "Xvfb did not start: $(tail -3 "$log")"
-        ((SECONDS < deadline)) || fail "Xvfb gave no display number within 20 s"
-        sleep 0.1
+    local log=$work/xvfb-$1.log try deadline
+    for try in 1 2 3; do
+        # Xvfb picks a free display itself and writes its number to the given descriptor.
+        "${tied[@]}" Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >"$log" 2>&1 &
+        xpid=$!
+        started+=("$xpid")
+        deadline=$((SECONDS + 20))
+        until [[ -s $work/display ]] && grep -q '[0-9]' "$work/display"; do
+            kill -0 "$xpid" 2>/dev/null || fail "Xvfb did not start: $(tail -3 "$log")"
+            ((SECONDS < deadline)) || fail "Xvfb gave no display number within 20 s"
+            sleep 0.1
+        done
+        DISPLAY=":$(tr -dc '0-9' <"$work/display")"
+        export DISPLAY
+        rm -f "$work/display"
+        deadline=$((SECONDS + 10))
+        while ((SECONDS < deadline)); do
+            timeout 5 xprop -root -display "$DISPLAY" >/dev/null 2>&1 && return 0
+            kill -0 "$xpid" 2>/dev/null || fail "Xvfb ended on $DISPLAY: $(tail -3 "$log")"
+            sleep 0.1
+        done
+        echo "no client could open $DISPLAY (try $try); starting another X server" >&2
+        stop_one "$xpid"
+        forget "$xpid"
     done
-    DISPLAY=":$(tr -dc '0-9' <"$work/display")"
-    export DISPLAY
-    rm -f "$work/display"
+    fail "no client could open the display of 3 X servers in turn"
 }
 
 # Starts openbox on $DISPLAY and waits until it manages the screen. Now and then, with many
