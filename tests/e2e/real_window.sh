@@ -30,20 +30,12 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/lobwerk-e2e.XXXXXX")
 started=()  # the processes this script started, in order
 
-cleanup() {
-    stop_started
-    if [[ -n $keep ]]; then
-        keep_captures "$keep"
-        say "captures in $keep"
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
 # --- The X server, the window manager, the program. ---------------------------------------
 
 source "$(dirname "$0")/../support/xsession.sh"
 source "$(dirname "$0")/../support/window.sh"
+trap end_window_script EXIT
 source "$(dirname "$0")/../support/credits.sh"
 start_x 1024x768
 say "X server on $DISPLAY"

@@ -37,18 +37,10 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/lobwerk-sway.XXXXXX")
 chmod 755 "$work"
 started=()
-cleanup() {
-    stop_started
-    if [[ -n $keep ]]; then
-        keep_captures "$keep"
-        say "captures in $keep"
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
 source "$(dirname "$0")/../support/xsession.sh"
 source "$(dirname "$0")/../support/window.sh"
+trap end_window_script EXIT
 
 PW=1280 PH=800
 start_x "$((PW + 64))x$((PH + 64))"

@@ -41,21 +41,6 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/lobwerk-wayland.XXXXXX")
 started=()  # the processes this script started, in order
 
-cleanup() {
-    local i
-    for ((i = ${#started[@]} - 1; i >= 0; i--)); do
-        kill "${started[i]}" 2>/dev/null
-    done
-    for ((i = ${#started[@]} - 1; i >= 0; i--)); do
-        timeout 5 tail --pid="${started[i]}" -f /dev/null 2>/dev/null || kill -9 "${started[i]}" 2>/dev/null
-    done
-    if [[ -n $keep ]]; then
-        keep_captures "$keep"
-        say "captures in $keep"
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
 # --- The X server, the compositor in a window of it, the program. ---------------------------
 
@@ -63,6 +48,7 @@ source "$(dirname "$0")/../support/xsession.sh"
 # The layout and the questions about captures, as on X; those that must know the scale or the
 # compositor's output are given again below.
 source "$(dirname "$0")/../support/window.sh"
+trap end_window_script EXIT
 # Room beside weston's window, so that the pointer can leave it and come back: weston takes the
 # pointer in only when it enters its window.
 start_x "$((PW + 64))x$((PH + 64))"

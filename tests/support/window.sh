@@ -94,6 +94,16 @@ expectations_met() {
     printf 'e2e:   %s\n' "${expect_failures[@]}" >&2
     exit 1
 }
+# A real-window script's end, however it ends: what it started is stopped, the captures are kept
+# where the script was asked to keep them, and its scratch folder goes.
+end_window_script() {
+    stop_started
+    if [[ -n ${keep:-} ]]; then
+        keep_captures "$keep"
+        say "captures in $keep"
+    fi
+    rm -rf "$work"
+}
 # Presses Ctrl+C and waits, for at most 10 s, for the program to end; its exit status is left in
 # `status`.
 ended_by_ctrl_c() {
