@@ -46,7 +46,8 @@ void Surface::Impl::Clear(QRgb back) {
         return;
     }
     QImage& img = Pixels();
-    FillPixels(img, WholeOf(img.size()), back);
+    // A picture that covers the image leaves nothing of the background colour to fill.
+    if (!hasPicture_ || picture_.size() != img.size()) FillPixels(img, WholeOf(img.size()), back);
     if (hasPicture_) CopyRows(picture_, img);
 }
 
@@ -66,14 +67,21 @@ Picture Surface::Impl::Snapshot() const {
     return pic;
 }
 
+// The playfield drops its picture and keeps a new one at every New Game: the block the last
+// picture had is kept and written over, where a fresh one of the same size cost its pages
+// faulted in anew each time.
 void Surface::Impl::KeepAsPicture() {
-    picture_ = Pixels().copy();
+    const QImage& img = Pixels();
+    if (picture_.size() == img.size()) {
+        CopyRows(img, picture_);
+    } else {
+        picture_ = img.copy();
+    }
     hasPicture_ = true;
 }
 
 void Surface::Impl::DropPicture() {
-    picture_ = QImage();
-    hasPicture_ = false;
+    hasPicture_ = false;  // the pixels stay, for the next picture to be written into
 }
 
 void Surface::Impl::SetFont(const QFont& font) {

@@ -1,6 +1,9 @@
 // A flight step allocates nothing: every allocation of the process is counted (the C library's
 // and C++'s alike, the toolkit's too) while steps run, once the first steps have made what is
-// kept for the run (the stamps, the glyphs, the fill's stack, the held pixels).
+// kept for the run (the stamps, the glyphs, the fill's stack, the held pixels). And a New Game
+// after the first makes no new image of the field's size: the landscape kept for clearing
+// reuses the block the last one had, where a fresh one cost the pages of a third of a million
+// pixels, faulted in anew at every game.
 //
 // A program of its own, built only without the sanitizers, which bring their own allocator.
 #include <gtest/gtest.h>
@@ -11,6 +14,7 @@
 #include <new>
 
 #include "../ShotFixture.h"
+#include "battlefield/Notch.h"
 
 extern "C" {
 void* __libc_malloc(size_t);
@@ -23,6 +27,8 @@ namespace {
 
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
+std::atomic<long> large{0};  // of kLarge bytes or more
+constexpr size_t kLarge = 64 * 1024;
 
 // Each counted allocation passes here: a debugger's breakpoint shows where it came from.
 [[gnu::noinline]] void Counted() {
@@ -30,31 +36,33 @@ std::atomic<long> allocations{0};
     asm volatile("");
 }
 
-void Count() {
-    if (counting.load(std::memory_order_relaxed)) Counted();
+void Count(size_t n) {
+    if (!counting.load(std::memory_order_relaxed)) return;
+    Counted();
+    if (n >= kLarge) large.fetch_add(1);
 }
 
 }  // namespace
 
 extern "C" {
 void* malloc(size_t n) {
-    Count();
+    Count(n);
     return __libc_malloc(n);
 }
 void* calloc(size_t n, size_t size) {
-    Count();
+    Count(n * size);
     return __libc_calloc(n, size);
 }
 void* realloc(void* p, size_t n) {
-    Count();
+    Count(n);
     return __libc_realloc(p, n);
 }
 void* aligned_alloc(size_t align, size_t n) {
-    Count();
+    Count(n);
     return __libc_memalign(align, n);
 }
 int posix_memalign(void** out, size_t align, size_t n) {
-    Count();
+    Count(n);
     *out = __libc_memalign(align, n);
     return *out ? 0 : ENOMEM;
 }
@@ -118,6 +126,38 @@ TEST_F(FlightAllocationsTest, TheCounterSeesAllocations) {
 
 TEST_F(FlightAllocationsTest, AFlightStepAllocatesNothing) {
     EXPECT_EQ(StepsAllocate(50), 0);
+}
+
+TEST_F(FlightAllocationsTest, ANewGameAfterTheFirstMakesNoImageOfTheFieldsSize) {
+    auto& field = form().pctField;
+    const size_t fieldBytes = static_cast<size_t>(field.ImageWidth()) * field.ImageHeight() * 4;
+    ASSERT_GE(fieldBytes, kLarge);
+    form().SetupGame();
+    field.Cls();
+    const platform::Picture first = field.Snapshot();
+    random.fallback = 0.3f;  // another landscape, tanks elsewhere
+    large = 0;
+    counting = true;
+    form().SetupGame();
+    counting = false;
+    EXPECT_EQ(large, 0);
+
+    // What clearing brings back is this game's landscape, not the last one's: the image as the
+    // game left it, but for the tanks drawn into their notches since.
+    const platform::Picture drawn = field.Snapshot();
+    field.FilledBox(0, 0, 782, 464, platform::RGB(255, 0, 0));
+    field.Cls();
+    const platform::Picture kept = field.Snapshot();
+    EXPECT_FALSE(kept.pixels == first.pixels) << "the same landscape twice";
+    const platform::PixelRect red = battlefield::NotchBox(form().TankRed);
+    const platform::PixelRect blue = battlefield::NotchBox(form().TankBlue);
+    int differ = 0;
+    for (int y = 0; y < kept.height; ++y)
+        for (int x = 0; x < kept.width; ++x)
+            if (!platform::Contains(red, x, y) && !platform::Contains(blue, x, y) &&
+                kept.At(x, y) != drawn.At(x, y))
+                ++differ;
+    EXPECT_EQ(differ, 0);
 }
 
 }  // namespace
