@@ -9,6 +9,7 @@
 #include "platform/surface/Painter.h"
 #include "platform/surface/Pictures.h"
 #include "platform/surface/Raster.h"
+#include "platform/surface/RoundLines.h"
 
 namespace platform {
 
@@ -72,15 +73,7 @@ const Stamp* LineStamp(int dx, int dy, int width) {
             FreshImage(QSize(std::abs(dx) + 2 * pad + 1, std::abs(dy) + 2 * pad + 1), kScratchBack);
         const QPoint a(pad + std::max(0, -dx), pad + std::max(0, -dy));
         const QPoint b = a + QPoint(dx, dy);
-        {
-            ExactPainter p(&scratch);
-            p.setPen(MakePen(FromQRgb(kScratchPen), width));
-            if (a == b) {
-                p.drawPoint(a);
-            } else {
-                p.drawLine(a, b);
-            }
-        }
+        DrawPenLine(scratch, a, b, width, kScratchPen);
         it = cache.emplace(key, StampOf(scratch, kScratchPen, a.x(), a.y())).first;
     }
     return it->second ? &*it->second : nullptr;

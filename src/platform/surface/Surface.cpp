@@ -9,6 +9,7 @@
 #include "platform/surface/HeldChanges.h"
 #include "platform/surface/Painter.h"
 #include "platform/surface/Raster.h"
+#include "platform/surface/RoundLines.h"
 #include "platform/surface/Stamps.h"
 #include "platform/surface/SurfaceImpl.h"
 
@@ -90,15 +91,8 @@ void Surface::Line(double x1, double y1, double x2, double y2, Colour c) {
         FillPixels(impl_->Pixels(), run, ToQRgb(c));
         Changed(run);
     } else {
-        {
-            ExactPainter p(&impl_->Pixels());
-            p.setPen(MakePen(c, drawWidth_));
-            if (a == b) {
-                p.drawPoint(a);
-            } else {
-                p.drawLine(a, b);
-            }
-        }
+        // The hill's long lines and whatever else is too long for a stamp.
+        DrawPenLine(impl_->Pixels(), a, b, drawWidth_, ToQRgb(c));
         const int reach = drawWidth_ + 2;
         Changed(
             PixelRect{run.left - reach, run.top - reach, run.right + reach, run.bottom + reach});

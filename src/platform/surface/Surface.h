@@ -2,7 +2,8 @@
 // platform/surface holds the drawing surfaces and everything that puts pixels in them: the
 // surface's image and the rule by which a plain one holds no pixels (SurfaceImpl), the row work
 // every drawing call ends in (Raster), the painter's set-up (Painter), the kept shapes of short
-// lines and small discs (Stamps), the readout's characters (Glyphs), the font choice (Fonts),
+// lines and small discs (Stamps), the wide lines drawn in the painter's steps without it
+// (RoundLines), the readout's characters (Glyphs), the font choice (Fonts),
 // the flood fill (FloodFill), the copies between surfaces and to the screen (Blits), the
 // changes held back and compared (HeldChanges) and the conversions between plain pictures and
 // the toolkit's images (Pictures). The game sees this

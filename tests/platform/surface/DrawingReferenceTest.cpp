@@ -239,6 +239,60 @@ TEST_F(DrawingReferenceTest, LongStraightLinesArePixelForPixelThePainters) {
     }
 }
 
+TEST_F(DrawingReferenceTest, LongWideLinesArePixelForPixelThePainters) {
+    // Lines too long for a stamp with a pen of 2 pixels and wider, at random places: the hill's
+    // steep segments, long shallow ones, and some that run off the box's edges. Each is drawn
+    // on a clean box and compared, with what lies around it, against the painter's.
+    const int w = 700, h = 900;
+    PictureBox tall{form, form, "tall", {0, 0, w * 15, h * 15}, Style()};
+    QImage expected(w, h, QImage::Format_RGB32);
+    expected.fill(ToQRgb(kSkyCyan));
+    std::mt19937 rng(2027);
+    auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    struct Kind {
+        const char* what;
+        int minDx, maxDx, minDy, maxDy;
+        int count;
+    };
+    const Kind kinds[] = {
+        {"steep", -24, 24, -840, 840, 1500},
+        {"shallow", -600, 600, -30, 30, 400},
+        {"any", -600, 600, -840, 840, 300},
+    };
+    for (int width : {2, 3, 5}) {
+        tall.SetDrawWidth(width);
+        for (const Kind& k : kinds) {
+            for (int i = 0; i < (width == 2 ? k.count : k.count / 5); ++i) {
+                const int dx = in(k.minDx, k.maxDx), dy = in(k.minDy, k.maxDy);
+                if (std::max(std::abs(dx), std::abs(dy)) <= 32) continue;  // a stamp's
+                // Mostly inside, now and then across an edge.
+                const int x1 = in(-10, w + 10 - std::abs(dx)) + std::max(0, -dx);
+                const int y1 = in(-10, h + 10 - std::abs(dy)) + std::max(0, -dy);
+                const int x2 = x1 + dx, y2 = y1 + dy;
+                tall.Line(x1, y1, x2, y2, kRedTank);
+                {
+                    Reference r(expected);
+                    r.p.setPen(Reference::Pen(kRedTank, width));
+                    r.p.drawLine(x1, y1, x2, y2);
+                }
+                const PixelRect around =
+                    Intersect(PixelRect{std::min(x1, x2) - 8, std::min(y1, y2) - 8,
+                                        std::max(x1, x2) + 8, std::max(y1, y2) + 8},
+                              PixelRect{0, 0, w - 1, h - 1});
+                for (int y = around.top; y <= around.bottom; ++y)
+                    for (int x = around.left; x <= around.right; ++x)
+                        ASSERT_EQ(tall.PixelAt(x, y), FromQRgb(expected.pixel(x, y)))
+                            << k.what << " line, width " << width << ", from " << x1 << "," << y1
+                            << " to " << x2 << "," << y2 << ": pixel " << x << "," << y;
+                tall.FilledBox(around.left, around.top, around.right, around.bottom, kSkyCyan);
+                Reference(expected).p.fillRect(
+                    around.left, around.top, around.right - around.left + 1,
+                    around.bottom - around.top + 1, QColor(ToQRgb(kSkyCyan)));
+            }
+        }
+    }
+}
+
 TEST_F(DrawingReferenceTest, ReadoutTextIsPixelForPixelThePaintersText) {
     // The readout box of the game: its border, its colours, its font.
     PictureBoxStyle s;
