@@ -23,9 +23,11 @@ struct Stamp {
     void Draw(QImage& image, int x, int y, QRgb colour) const;
 };
 
-// A line between two whole pixels is the same shape wherever it lies; short ones (the barrels)
-// are kept as stamps, drawn once by the painter.
-constexpr int kLineStampReach = 32;
+// A line between two whole pixels is the same shape wherever it lies; short ones (the barrels,
+// 12 pixels and a pixel of rounding, drawn again at every step of a flight) are kept as stamps.
+// The hill line's steps are 15 pixels and more, each of a slope seldom seen again: making a
+// stamp for one costs several times drawing it, and the kept shapes would only grow.
+constexpr int kLineStampReach = 13;
 
 // The line from (0, 0) to (dx, dy) with a pen `width` pixels wide; null where the painter's
 // shape could not be taken whole.

@@ -18,6 +18,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/surface/Fonts.h"
 #include "platform/surface/Pictures.h"
+#include "platform/surface/Stamps.h"
 #include "platform/surface/SurfaceImpl.h"
 #include "platform/window/Form.h"
 
@@ -264,7 +265,7 @@ TEST_F(DrawingReferenceTest, LongWideLinesArePixelForPixelThePainters) {
         for (const Kind& k : kinds) {
             for (int i = 0; i < (width == 2 ? k.count : k.count / 5); ++i) {
                 const int dx = in(k.minDx, k.maxDx), dy = in(k.minDy, k.maxDy);
-                if (std::max(std::abs(dx), std::abs(dy)) <= 32) continue;  // a stamp's
+                if (std::max(std::abs(dx), std::abs(dy)) <= kLineStampReach) continue;  // a stamp's
                 // Mostly inside, now and then across an edge.
                 const int x1 = in(-10, w + 10 - std::abs(dx)) + std::max(0, -dx);
                 const int y1 = in(-10, h + 10 - std::abs(dy)) + std::max(0, -dy);
