@@ -21,6 +21,8 @@ namespace {
 constexpr double kKappa = 0.5522847498;
 // How far a flattened curve may stray from the curve, in the painter's own measure.
 constexpr double kFlatness = 0.25;
+// How far out of the image, in pixels, a line drawn here may reach.
+constexpr int kOutside = 32;
 
 // ---- The outline: the pen's path round the line, its curves broken into short lines --------
 
@@ -215,8 +217,17 @@ void FillOutline(QImage& image, const std::vector<QPointF>& corners, QRgb colour
     int last = edges.front().bottom;
     for (const Edge& e : edges) last = std::max(last, e.bottom);
 
+    // The painter keeps to the image the same way: the rows above and below it are passed
+    // over, and each run is cut at its left and right edges.
     uchar* const bits = image.bits();
     const qsizetype bpl = image.bytesPerLine();
+    const int width = image.width(), height = image.height();
+    const auto fill = [&](int row, int left, int right) {
+        left = std::max(left, 0);
+        right = std::min(right, width - 1);
+        if (row >= 0 && row < height && left <= right)
+            FillRow(RowOf(bits, bpl, row), left, right, colour);
+    };
     active.clear();
     size_t next = 0;
     int y = edges.front().top;
@@ -229,8 +240,7 @@ void FillOutline(QImage& image, const std::vector<QPointF>& corners, QRgb colour
             if (next < edges.size()) until = std::min(until, edges[next].top - 1);
             for (; y <= until; ++y) {
                 const int a = static_cast<int>(l.x >> 16), b = static_cast<int>(r.x >> 16);
-                if (a != b)
-                    FillRow(RowOf(bits, bpl, y), std::min(a, b), std::max(a, b) - 1, colour);
+                if (a != b) fill(y, std::min(a, b), std::max(a, b) - 1);
                 l.x += l.delta;
                 r.x += r.delta;
             }
@@ -246,7 +256,7 @@ void FillOutline(QImage& image, const std::vector<QPointF>& corners, QRgb colour
             int winding = 0;
             int from = 0;
             for (const Crossing& c : crossings) {
-                if (winding != 0 && c.x > from) FillRow(RowOf(bits, bpl, y), from, c.x - 1, colour);
+                if (winding != 0 && c.x > from) fill(y, from, c.x - 1);
                 from = c.x;
                 winding += c.winding;
             }
@@ -264,12 +274,16 @@ void FillOutline(QImage& image, const std::vector<QPointF>& corners, QRgb colour
 
 bool DrawRoundLine(QImage& image, QPoint a, QPoint b, int width, QRgb colour) {
     if (width < 2 || a == b) return false;
-    // The outline reaches half the pen's width beyond the ends, and its corners a sixty-fourth
-    // of a pixel further; a pixel more of room keeps every row and column clear of the edges.
+    // A line that reaches out of the image by a little (the hill line's first and last steps)
+    // is cut as the painter cuts it; one further out the painter draws.
     const int reach = width / 2 + 2;
     const PixelRect span{std::min(a.x(), b.x()) - reach, std::min(a.y(), b.y()) - reach,
                          std::max(a.x(), b.x()) + reach, std::max(a.y(), b.y()) + reach};
-    if (!Contains(WholeOf(image.size()), span)) return false;
+    const PixelRect room = WholeOf(image.size());
+    if (!Contains(PixelRect{room.left - kOutside, room.top - kOutside, room.right + kOutside,
+                            room.bottom + kOutside},
+                  span))
+        return false;
     static Outline outline;
     OutlineOf(outline, QPointF(a), QPointF(b), width / 2.0);
     FillOutline(image, outline.Points(), colour);

@@ -12,9 +12,9 @@
 namespace platform {
 
 // Draws the painter's line from a to b in `colour` with a pen `width` (2 or more) pixels wide,
-// a != b. Only a line that lies wholly inside the image, with room to spare, is drawn here;
-// for any other (the painter clips those, which can move their pixels) nothing is drawn and
-// the answer is false.
+// a != b, cut at the image's edges as the painter cuts it. Only a line that lies inside the
+// image or reaches out of it by a little is drawn here; for any other nothing is drawn and the
+// answer is false.
 bool DrawRoundLine(QImage& image, QPoint a, QPoint b, int width, QRgb colour);
 
 // The painter's line from a to b (a point where a == b) with a pen `width` pixels wide: the

@@ -242,8 +242,8 @@ TEST_F(DrawingReferenceTest, LongStraightLinesArePixelForPixelThePainters) {
 
 TEST_F(DrawingReferenceTest, LongWideLinesArePixelForPixelThePainters) {
     // Lines too long for a stamp with a pen of 2 pixels and wider, at random places: the hill's
-    // steep segments, long shallow ones, and some that run off the box's edges. Each is drawn
-    // on a clean box and compared, with what lies around it, against the painter's.
+    // steep segments, long shallow ones, and ones that start beyond an edge, near it or far. Each
+    // is drawn on a clean box and compared, with what lies around it, against the painter's.
     const int w = 700, h = 900;
     PictureBox tall{form, form, "tall", {0, 0, w * 15, h * 15}, Style()};
     QImage expected(w, h, QImage::Format_RGB32);
@@ -254,11 +254,13 @@ TEST_F(DrawingReferenceTest, LongWideLinesArePixelForPixelThePainters) {
         const char* what;
         int minDx, maxDx, minDy, maxDy;
         int count;
+        bool edge;  // from beyond an edge
     };
     const Kind kinds[] = {
-        {"steep", -24, 24, -840, 840, 1500},
-        {"shallow", -600, 600, -30, 30, 400},
-        {"any", -600, 600, -840, 840, 300},
+        {"steep", -24, 24, -840, 840, 1500, false},
+        {"shallow", -600, 600, -30, 30, 400, false},
+        {"any", -600, 600, -840, 840, 300, false},
+        {"edge", -40, 40, -400, 400, 2000, true},
     };
     for (int width : {2, 3, 5}) {
         tall.SetDrawWidth(width);
@@ -266,9 +268,27 @@ TEST_F(DrawingReferenceTest, LongWideLinesArePixelForPixelThePainters) {
             for (int i = 0; i < (width == 2 ? k.count : k.count / 5); ++i) {
                 const int dx = in(k.minDx, k.maxDx), dy = in(k.minDy, k.maxDy);
                 if (std::max(std::abs(dx), std::abs(dy)) <= kLineStampReach) continue;  // a stamp's
-                // Mostly inside, now and then across an edge.
-                const int x1 = in(-10, w + 10 - std::abs(dx)) + std::max(0, -dx);
-                const int y1 = in(-10, h + 10 - std::abs(dy)) + std::max(0, -dy);
+                // Mostly inside, now and then across an edge; the edge lines from a little
+                // beyond one edge, as the hill line's first and last steps, or from far out.
+                int x1 = in(-10, w + 10 - std::abs(dx)) + std::max(0, -dx);
+                int y1 = in(-10, h + 10 - std::abs(dy)) + std::max(0, -dy);
+                if (k.edge) {
+                    const int beyond = i % 7 == 0 ? in(40, 400) : in(0, 36);
+                    switch (i % 4) {
+                        case 0:
+                            x1 = -beyond;
+                            break;
+                        case 1:
+                            x1 = w - 1 + beyond;
+                            break;
+                        case 2:
+                            y1 = -beyond;
+                            break;
+                        default:
+                            y1 = h - 1 + beyond;
+                            break;
+                    }
+                }
                 const int x2 = x1 + dx, y2 = y1 + dy;
                 tall.Line(x1, y1, x2, y2, kRedTank);
                 {
