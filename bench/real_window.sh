@@ -179,8 +179,12 @@ done
 # ---- New Game: the CPU of F2 in the window, beside the shaped window's F2 --------------------
 : >"$work/newgame-game" && : >"$work/newgame-shaped"
 : >"$work/newgame-SetupGame" && : >"$work/newgame-SetupGameCold"
+# The window measured first in a round is measured a little faster (by 5 to 10 per cent when
+# the two were the same program): the order changes from round to round.
 for ((r = 0; r < rounds; r++)); do
-    for side in game shaped; do
+    sides=(game shaped)
+    ((r % 2)) && sides=(shaped game)
+    for side in "${sides[@]}"; do
         w=${side}_window p=${side}_pid
         focus "${!w}"
         timeout 300 "$probe" cpu "${!w}" "${!p}" 10 0xffbf >"$work/newgame-round" ||
@@ -204,7 +208,9 @@ done
 open_window bare "${pin[@]}" "$arrows"
 : >"$work/keys-game" && : >"$work/keys-bare"
 for ((r = 0; r < rounds; r++)); do
-    for side in game bare; do
+    sides=(game bare)
+    ((r % 2)) && sides=(bare game)
+    for side in "${sides[@]}"; do
         w=${side}_window
         focus "${!w}"
         # Left and right in turns: the bar goes one step and back, and never reaches an end.
