@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The game in a real window (Xvfb, openbox), each figure beside its anchor in the same X session,
-# taken in turns, medians of the rounds; the X server, the game and every anchor share the same
+# taken in turns (for New Game and the arrow key, the first of a round changing from round to
+# round), medians of the rounds; the X server, the game and every anchor share the same
 # two cores (BENCH_CPUS, a taskset list; the last two of the machine by default):
 #   - page faults a second while long shots fly back to back, and the CPU of one flight step
 #     (the frames the window draws, counted through DAMAGE), beside shaped_window, a Qt window
