@@ -315,13 +315,7 @@ expect "screen pixels that differ from the start without arguments (-reverse wou
 
 # Red's opening aim, turned straight up: the shell comes down on Red's own barrel and the
 # explosion shows for a second.
-EXPLOSION=FF8040
-key F2
-poll 15 field2 field_built field2 || fail "no new field 15 s after F2"
-key $(printf 'Left %.0s' {1..30})
-poll 10 upright eval '[[ $(differ field2 upright "${ANG[@]}") -gt 0 ]]' ||
-    fail "the left arrows did not move the angle readout"
-settle upright
+new_game_aimed_up field2
 explosion() { [[ $(count exploding "${FIELD[@]}" $EXPLOSION) -gt 0 ]]; }
 key space
 poll 8 exploding explosion || fail "no explosion on the field within 8 s of a shot straight up"

@@ -126,6 +126,18 @@ field_built() {  # NAME
         [[ $(count "$1" $FX $((FY + FH - 4)) $FW 4 $GROUND) -eq $((FW * 4)) ]]
 }
 
+# A new game (its field captured as NAME) with Red's opening aim turned straight up by 30
+# presses of Left: Red's shell rises and falls for a few seconds, then comes down on Red's own
+# barrel and the explosion (EXPLOSION) shows for its second. Ends with the window still.
+new_game_aimed_up() {  # NAME
+    key F2
+    poll 15 "$1" field_built "$1" || fail "no new field 15 s after F2"
+    key $(printf 'Left %.0s' {1..30})
+    poll 10 upright eval "[[ \$(differ $1 upright \"\${ANG[@]}\") -gt 0 ]]" ||
+        fail "the left arrows did not move the angle readout"
+    settle upright
+}
+
 # Turns the captures into PNG files in DIR for a look after the run; the program's log as well
 # when the test has failed.
 keep_captures() {  # DIR
@@ -146,4 +158,4 @@ ANG=(72 512 57 17) POW=(192 512 57 17)
 FIRE=(256 512 81 41)           # the fire button
 CLIENT=(0 0 792 577)           # the whole design layout
 BAND=("$FX" $((FY + 216)) "$FW" 25) # where the PAUSED banner shows
-BLACK=000000 SKY=00FFFF GROUND=00FF00 RED=FF0000 BLUE=0000FF SHELL=FFAF00
+BLACK=000000 SKY=00FFFF GROUND=00FF00 RED=FF0000 BLUE=0000FF SHELL=FFAF00 EXPLOSION=FF8040

@@ -25,17 +25,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 start_game
 poll 20 start located start || fail "no black playfield on the screen within 20 s"
 
-# Red's opening aim turned straight up: the shell rises and falls for a few seconds, then comes
-# down on Red's own barrel and the explosion shows for its second.
-EXPLOSION=FF8040
-upright() {
-    key F2
-    poll 15 field field_built field || fail "no field 15 s after F2"
-    key $(printf 'Left %.0s' {1..30})
-    poll 10 upright eval '[[ $(differ field upright "${ANG[@]}") -gt 0 ]]' ||
-        fail "the left arrows did not move the angle readout"
-    settle upright
-}
+upright() { new_game_aimed_up field; }
 target=$window
 case $state in
 idle) settle start ;;
