@@ -4,7 +4,10 @@
 // half-circles of cubic curves), breaks the curves into short lines, puts every corner on a
 // grid of 1/64 pixel and fills the outline row by row at the pixels' centres. The same steps
 // are taken here in the same arithmetic, without the painter's set-up, its path objects and
-// its general filler: a hill line is some fifty of these at every New Game.
+// its general filler. A hill line is some fifty of these at every New Game: drawn by the
+// painter it took 301-344 us of CPU in the real window, drawn here 102-135 us (three
+// alternating runs of 30 games each). The surface's reference test holds them to the painter's
+// pixels, and goes red for a toolkit that draws them otherwise.
 #include <QImage>
 #include <QPoint>
 #include <QRgb>

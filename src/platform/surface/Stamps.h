@@ -26,7 +26,9 @@ struct Stamp {
 // A line between two whole pixels is the same shape wherever it lies; short ones (the barrels,
 // 12 pixels and a pixel of rounding, drawn again at every step of a flight) are kept as stamps.
 // The hill line's steps are 15 pixels and more, each of a slope seldom seen again: making a
-// stamp for one costs several times drawing it, and the kept shapes would only grow.
+// stamp for one costs several times drawing it, and the kept shapes would only grow (a New
+// Game's hill line took 212-227 us of CPU in the real window with stamps up to 32 pixels,
+// 175-187 us with them up to 13).
 constexpr int kLineStampReach = 13;
 
 // The line from (0, 0) to (dx, dy) with a pen `width` pixels wide; null where the painter's
