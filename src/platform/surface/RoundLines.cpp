@@ -5,6 +5,7 @@
 #include <QtNumeric>
 #include <algorithm>
 #include <cstdint>
+#include <tuple>
 #include <utility>
 #include <vector>
 
