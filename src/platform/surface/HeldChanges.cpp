@@ -43,7 +43,7 @@ void Surface::HoldChanges(PixelRect a, PixelRect b) {
             if (const QRgb* row = RowFrom(impl_->image_, impl_->blank_, y, area.left)) {
                 std::memcpy(to, row, sizeof(QRgb) * width);
             } else {
-                std::fill(to, to + width, impl_->blankColour_);
+                FillRow(to, 0, width - 1, impl_->blankColour_);
             }
         }
     }

@@ -3,10 +3,6 @@
 namespace platform {
 
 void FillPixels(QImage& image, const PixelRect& r, QRgb colour) {
-    if (r == WholeOf(image.size())) {
-        image.fill(colour);
-        return;
-    }
     uchar* bits = image.bits();
     const qsizetype bpl = image.bytesPerLine();
     for (int y = r.top; y <= r.bottom; ++y) FillRow(RowOf(bits, bpl, y), r.left, r.right, colour);
