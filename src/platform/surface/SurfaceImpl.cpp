@@ -47,13 +47,13 @@ void Surface::Impl::Clear(QRgb back) {
     }
     QImage& img = Pixels();
     FillPixels(img, WholeOf(img.size()), back);
-    if (hasPicture_) CopyRows(picture_, img);
+    if (hasPicture_) picture_.PaintOnto(img);
 }
 
 void Surface::Impl::Load(const QImage& image) {
     image_ = image;
     blank_ = false;
-    picture_ = image.copy();
+    picture_.Take(image);
     hasPicture_ = true;
 }
 
@@ -66,21 +66,17 @@ Picture Surface::Impl::Snapshot() const {
     return pic;
 }
 
-// The playfield drops its picture and keeps a new one at every New Game: the block the last
-// picture had is kept and written over, where a fresh one of the same size had its pages
-// faulted in anew each time (35 page faults a New Game in the real window, now none).
+// The playfield keeps its landscape as its picture at every New Game, to be brought back only
+// when the game is ended from the menu. Kept as runs, it costs a read of the image and a few
+// kilobytes, where a copy wrote a second 1.46 MB image (in the real window, 100-128 us of CPU
+// for the copy, 65-71 us for the runs: medians of four alternating rounds of 30 New Games).
 void Surface::Impl::KeepAsPicture() {
-    const QImage& img = Pixels();
-    if (picture_.size() == img.size()) {
-        CopyRows(img, picture_);
-    } else {
-        picture_ = img.copy();
-    }
+    picture_.Take(Pixels());
     hasPicture_ = true;
 }
 
 void Surface::Impl::DropPicture() {
-    hasPicture_ = false;  // the pixels stay, for the next picture to be written into
+    hasPicture_ = false;  // the runs' storage stays, for the next picture
 }
 
 void Surface::Impl::SetFont(const QFont& font) {

@@ -9,6 +9,7 @@
 
 #include "platform/surface/Fonts.h"
 #include "platform/surface/Pictures.h"
+#include "platform/surface/RowRuns.h"
 #include "platform/surface/Surface.h"
 
 namespace platform {
@@ -68,7 +69,7 @@ private:
     bool blank_ = false;
     QSize blankSize_;
     QRgb blankColour_ = 0;
-    QImage picture_;  // the background picture when hasPicture_; kept after, to be reused
+    RowRuns picture_;  // the background picture when hasPicture_; kept after, to be reused
     bool hasPicture_ = false;
     QFont font_;
     int fontAscent_ = 0;  // of font_, kept so that Print measures nothing

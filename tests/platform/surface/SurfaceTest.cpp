@@ -22,6 +22,12 @@ protected:
         s.backColor = kSkyCyan;
         return s;
     }
+    static int Differing(const Picture& a, const Picture& b) {
+        if (a.width != b.width || a.height != b.height) return -1;
+        int n = 0;
+        for (size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
+        return n;
+    }
     int Count(Colour c) const {
         const Picture p = field.Snapshot();
         return static_cast<int>(std::count(p.pixels.begin(), p.pixels.end(), c));
@@ -139,6 +145,63 @@ TEST_F(SurfaceTest, ClsBringsBackThePictureOrTheBackColour) {
     field.FilledBox(1, 1, 2, 2, kRedTank);
     field.Cls();
     EXPECT_EQ(Count(kBlack), 783 * 465);
+}
+
+// Whatever the picture holds, clearing brings back every pixel of it: runs of every length
+// from one pixel up, across the places where the rows are looked at four and sixteen pixels at
+// a time, colours that differ in one channel only, and a row that is one colour end to end.
+TEST_F(SurfaceTest, ClsBringsBackEveryPixelOfThePicture) {
+    const std::vector<std::pair<const char*, Colour (*)(int, int)>> patterns = {
+        {"one colour", [](int, int) { return RGB(1, 2, 3); }},
+        {"every pixel new", [](int x, int y) { return RGB(x % 256, y % 256, (x * 7 + y) % 256); }},
+        {"runs of every length",
+         [](int x, int y) {
+             // Runs 1, 2, 3, ... pixels long, starting one pixel later on each row.
+             int n = 0;
+             for (int left = -(y % 37); left <= x; left += ++n) {
+             }
+             return n % 2 ? kGroundGreen : kSkyCyan;
+         }},
+        {"one channel apart", [](int x, int y) { return RGB(0, 192, (x / 5 + y) % 2); }},
+        {"a landscape",
+         [](int x, int y) { return y > 200 + (x * 3 % 50) || (x > 90 && x < 97) ? kGroundGreen : kSkyCyan; }},
+    };
+    for (const auto& [name, colourAt] : patterns) {
+        Picture pattern;
+        pattern.width = 783;
+        pattern.height = 465;
+        for (int y = 0; y < 465; ++y) {
+            for (int x = 0; x < 783; ++x) pattern.pixels.push_back(colourAt(x, y));
+        }
+        // Kept by loading it, and kept again from the image as it stands.
+        field.LoadPicture(pattern);
+        field.FilledBox(0, 0, 782, 464, kBlack);
+        field.Cls();
+        EXPECT_EQ(Differing(field.Snapshot(), pattern), 0) << name << ", loaded";
+        field.ClearPicture();
+        field.SetPictureToImage();
+        field.FilledBox(0, 0, 782, 464, kBlack);
+        field.Cls();
+        EXPECT_EQ(Differing(field.Snapshot(), pattern), 0) << name << ", kept from the image";
+    }
+}
+
+// A picture kept before the field changes size comes back where both sizes overlap; what the
+// picture does not cover is the background colour.
+TEST_F(SurfaceTest, ClsAfterAResizeBringsBackWhatThePictureCovers) {
+    field.FilledBox(0, 0, 782, 464, kGroundGreen);
+    field.FilledBox(700, 390, 782, 464, kRedTank);
+    field.SetPictureToImage();
+    field.Move(8, 16, 800, 400);  // wider and lower than the picture
+    ASSERT_EQ(field.ImageWidth(), 800);
+    ASSERT_EQ(field.ImageHeight(), 400);
+    field.FilledBox(0, 0, 799, 399, kBlack);
+    field.Cls();
+    EXPECT_EQ(field.PixelAt(0, 0), kGroundGreen);
+    EXPECT_EQ(field.PixelAt(782, 399), kRedTank);
+    EXPECT_EQ(field.PixelAt(783, 0), kSkyCyan);
+    EXPECT_EQ(field.PixelAt(799, 399), kSkyCyan);
+    EXPECT_EQ(Count(kBlack), 0);
 }
 
 // ---- Flood fill -----------------------------------------------------------------------------
