@@ -255,3 +255,4 @@ row "CPU of one New Game (F2)" "$newgame" ms \
 echo "    New Game, game $(spread <"$work/newgame-game") ms; shaped window $(spread <"$work/newgame-shaped") ms"
 row "arrow key to screen (XTest to DAMAGE)" "$(median <"$work/keys-game")" ms \
     "a bare scroll bar and label" "$(median <"$work/keys-bare")" 1.2
+echo "    arrow key, the rounds' medians: game $(spread <"$work/keys-game") ms; bare window $(spread <"$work/keys-bare") ms"
