@@ -56,12 +56,11 @@ void RowRuns::PaintOnto(QImage& image) const {
     const int h = std::min(size_.height(), image.height());
     uchar* bits = image.bits();
     const qsizetype bpl = image.bytesPerLine();
-    std::size_t i = 0;
     for (int y = 0; y < h; ++y) {
         QRgb* line = RowOf(bits, bpl, y);
-        for (int x = 0; i < rowEnds_[y]; ++i) {
-            const int end = std::min(runs_[i].end, w);
-            FillRow(line, x, end - 1, runs_[i].colour);
+        int x = 0;
+        for (std::size_t i = y ? rowEnds_[y - 1] : 0; i < rowEnds_[y] && x < w; ++i) {
+            FillRow(line, x, std::min(runs_[i].end, w) - 1, runs_[i].colour);
             x = runs_[i].end;
         }
     }

@@ -17,8 +17,6 @@ public:
     // Writes the picture over the part of `image` that both share, from the top-left corner;
     // the rest of `image` is left as it was.
     void PaintOnto(QImage& image) const;
-    QSize Size() const { return size_; }
-    std::size_t RunCount() const { return runs_.size(); }
 
 private:
     struct Run {

@@ -187,21 +187,32 @@ TEST_F(SurfaceTest, ClsBringsBackEveryPixelOfThePicture) {
 }
 
 // A picture kept before the field changes size comes back where both sizes overlap; what the
-// picture does not cover is the background colour.
+// picture does not cover is the background colour, and what the image does not cover of the
+// picture is cut away.
 TEST_F(SurfaceTest, ClsAfterAResizeBringsBackWhatThePictureCovers) {
-    field.FilledBox(0, 0, 782, 464, kGroundGreen);
-    field.FilledBox(700, 390, 782, 464, kRedTank);
-    field.SetPictureToImage();
-    field.Move(8, 16, 800, 400);  // wider and lower than the picture
-    ASSERT_EQ(field.ImageWidth(), 800);
-    ASSERT_EQ(field.ImageHeight(), 400);
-    field.FilledBox(0, 0, 799, 399, kBlack);
-    field.Cls();
-    EXPECT_EQ(field.PixelAt(0, 0), kGroundGreen);
-    EXPECT_EQ(field.PixelAt(782, 399), kRedTank);
-    EXPECT_EQ(field.PixelAt(783, 0), kSkyCyan);
-    EXPECT_EQ(field.PixelAt(799, 399), kSkyCyan);
-    EXPECT_EQ(Count(kBlack), 0);
+    struct Case {
+        const char* name;
+        int width, height;
+    };
+    for (const Case& c : {Case{"wider and lower", 800, 400}, Case{"narrower and taller", 700, 500}}) {
+        SCOPED_TRACE(c.name);
+        field.Move(8, 16, 783, 465);
+        field.ClearPicture();
+        field.FilledBox(0, 0, 782, 464, kGroundGreen);
+        field.FilledBox(690, 390, 782, 464, kRedTank);
+        field.SetPictureToImage();
+        field.Move(8, 16, c.width, c.height);
+        ASSERT_EQ(field.ImageWidth(), c.width);
+        ASSERT_EQ(field.ImageHeight(), c.height);
+        field.FilledBox(0, 0, c.width - 1, c.height - 1, kBlack);
+        field.Cls();
+        const int right = std::min(c.width, 783) - 1, bottom = std::min(c.height, 465) - 1;
+        EXPECT_EQ(field.PixelAt(0, 0), kGroundGreen);
+        EXPECT_EQ(field.PixelAt(689, 389), kGroundGreen);
+        EXPECT_EQ(field.PixelAt(right, bottom), kRedTank);
+        EXPECT_EQ(Count(kSkyCyan), c.width * c.height - (right + 1) * (bottom + 1));
+        EXPECT_EQ(Count(kBlack), 0);
+    }
 }
 
 // ---- Flood fill -----------------------------------------------------------------------------
