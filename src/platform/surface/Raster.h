@@ -32,6 +32,8 @@ inline QRgb* RowOf(uchar* bits, qsizetype bytesPerLine, int y) {
 // the flood fill paints each pixel as it looks at it, which is faster than a second pass.
 // Four pixels a store: the compiler leaves a plain fill loop at one pixel a store, which took
 // a whole field 120 us where the stores of four take 17 us (783 x 465 pixels, held in cache).
+// The clear of a New Game in the real window, which had gone through the toolkit's fill, took
+// 128 us of CPU before and 99 us after (medians of 120 games in four alternating rounds).
 inline void FillRow(QRgb* line, int left, int right, QRgb colour) {
     QRgb* at = line + left;
     QRgb* const end = line + right + 1;
