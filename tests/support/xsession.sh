@@ -17,6 +17,10 @@ remove_with_script "$work"
 tied=(setpriv --pdeathsig TERM)
 
 # Starts Xvfb with one screen of the given size on a free display and exports DISPLAY; sets xpid.
+# The server never resets: by default it resets when its last client leaves, and a client that
+# connects meanwhile is closed at once, before a byte of the handshake. The check below is that
+# last client, and the window manager connects straight after it: on a busy machine the reset
+# was still running every time, and openbox failed on three servers in a row.
 # Now and then, with many servers starting and stopping at once, a client cannot open a display
 # that Xvfb has just announced (an ending server of the same number takes its socket away): the
 # server is then replaced, twice at the most, before the test gives up.
@@ -25,7 +29,7 @@ start_x() {  # WIDTHxHEIGHT
     local log=$work/xvfb-$1.log try deadline
     for try in 1 2 3; do
         # Xvfb picks a free display itself and writes its number to the given descriptor.
-        "${tied[@]}" Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >"$log" 2>&1 &
+        "${tied[@]}" Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$work/display" >"$log" 2>&1 &
         xpid=$!
         started+=("$xpid")
         deadline=$((SECONDS + 20))
