@@ -235,17 +235,21 @@ say "the game is a client of the server through ${api:-an interface pactl does n
 
 # --- A refusal while the gun cue sounds cuts it off. ---------------------------------------
 
-# The shot goes straight up: it flies for seconds, far longer than the gun cue, so the next cue
-# (the explosion when it falls back on Red) comes long after.
+# The shot goes straight up and falls back on Red after some 0.9 s: the gun cue, cut 0.2 s in by
+# the refusal, would sound until the explosion's cue comes. What the gun would still play after
+# the refusal's end is silence instead.
 new_game_aimed_up field
 from=$(samples_now)
-timeout 10 xdotool key --delay 250 space space || fail "xdotool could not type two Spaces"
-wait_for_stretches "$from" 1 $((GUN_STEPS + 10)) 15 ||
-    fail "the gun and the refusal gave no stretch of sound followed by silence: $(tr '\n' ' ' <<<"$found")"
+timeout 10 xdotool key --delay 200 space space || fail "xdotool could not type two Spaces"
+wait_for_stretches "$from" 2 30 15 ||
+    fail "the gun, the refusal and the explosion gave no two stretches of sound: $(tr '\n' ' ' <<<"$found")"
 read -r start length < <(grep '^[0-9]' <<<"$found" | head -1)
-say "the gun and the refusal sounded for $((length * 10)) ms in all"
+read -r next _ < <(grep '^[0-9]' <<<"$found" | sed -n 2p)
+say "the gun and the refusal sounded for $((length * 10)) ms in all, the explosion from $(((next - start) * 10)) ms on"
 expect "ms the gun sounded before the refusal cut in" $(((length - NEGATIVE_STEPS) * 10)) -ge 100
-expect "ms by which the sound ended before the gun's own end" $(((GUN_STEPS - length) * 10)) -ge 150
+gun_end=$((start + GUN_STEPS < next ? start + GUN_STEPS : next))
+expect "ms of silence after the refusal, where the gun would still sound" \
+    $(((gun_end - start - length) * 10)) -ge 150
 recorded_levels "$from" | tail -n +$((start + length - NEGATIVE_STEPS + 1)) | head -$NEGATIVE_STEPS \
     >"$work/cut.levels"
 read -r alike offset < <(likeness "$work/cut.levels" "$work/negative.levels" "$NEGATIVE_STEPS")
