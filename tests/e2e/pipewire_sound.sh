@@ -61,7 +61,8 @@ mkdir -m 700 "$runtime" "$work/home"
 sound_env=(env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$runtime"
     DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/bus")
 # wireplumber will not run without a session bus. This one starts no services on demand: the
-# machine's portals and desktop services would be started as its children and outlive it.
+# machine's portals and desktop services would be started as its children and outlive it. The
+# policy is the stock session bus's, as it stands: with less, pipewire-pulse never answers.
 cat >"$work/bus.conf" <<EOF
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
