@@ -60,6 +60,15 @@ runtime=$work/runtime
 mkdir -m 700 "$runtime" "$work/home"
 sound_env=(env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$runtime"
     DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/bus")
+# wireplumber leaves the machine's devices alone: on a desktop with a sound card, a camera or
+# Bluetooth headsets, they are the player's own session's. Its settings come from HOME.
+for part in main bluetooth; do mkdir -p "$work/home/.config/wireplumber/$part.lua.d"; done
+cat >"$work/home/.config/wireplumber/main.lua.d/51-lobwerk-test.lua" <<EOF
+alsa_monitor.enabled = false
+v4l2_monitor.enabled = false
+libcamera_monitor.enabled = false
+EOF
+echo 'bluez_monitor.enabled = false' >"$work/home/.config/wireplumber/bluetooth.lua.d/51-lobwerk-test.lua"
 # wireplumber will not run without a session bus. This one starts no services on demand: the
 # machine's portals and desktop services would be started as its children and outlive it. The
 # policy is the stock session bus's, as it stands: with less, pipewire-pulse never answers.
