@@ -27,7 +27,8 @@ fail() {
 # "at once": as soon as the script has ended. "after it": the script was killed, its trap could
 # not run, and what it started follows it on its own. "before it": its cleanup, run while the
 # script still runs, has stopped every process. The wayland cases kill the script while weston
-# starts, and while the game runs in it; the sway case while the game runs in sway.
+# starts, and while the game runs in it; the sway case while the game runs in sway; the pipewire
+# cases while the game plays through the sound servers of the script's own.
 cases=(
     "desktop-failed|driver|openbox|go|at once|1"
     "desktop-terminated|driver|openbox|TERM|at once|143"
@@ -41,6 +42,8 @@ cases=(
     "wayland-killed|wayland PROGRAM PROBE small|weston lobwerk|KILL|after it|137"
     "wayland-terminated|wayland PROGRAM PROBE small|weston lobwerk|TERM|at once|143"
     "sway-killed|sway PROGRAM PROBE|sway lobwerk|KILL|after it|137"
+    "pipewire-killed|pipewire PROGRAM PROBE|dbus-daemon pipewire wireplumber pipewire-pulse parec lobwerk|KILL|after it|137"
+    "pipewire-terminated|pipewire PROGRAM PROBE|dbus-daemon pipewire wireplumber pipewire-pulse parec lobwerk|TERM|at once|143"
 )
 row=
 for c in "${cases[@]}"; do [[ ${c%%|*} == "$case_" ]] && row=$c; done
@@ -53,6 +56,7 @@ starts) command=(bash "$here/starts.sh" "${args[@]:1}") ;;
 window) command=(bash "$here/../e2e/real_window.sh" "${args[@]:1}") ;;
 wayland) command=(bash "$here/../e2e/wayland_window.sh" "${args[@]:1}") ;;
 sway) command=(bash "$here/../e2e/wayland_sway.sh" "${args[@]:1}") ;;
+pipewire) command=(bash "$here/../e2e/pipewire_sound.sh" "${args[@]:1}") ;;
 esac
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lobwerk-servers-end.XXXXXX")
@@ -84,8 +88,9 @@ left() {
         [[ $(process_start "$p") == "${id#*:}" ]] && echo "$p (${names[$p]:-$(cat "/proc/$p/comm" 2>/dev/null)})"
     done | sort -u
 }
-# The servers, the compositor and its clients, and the game, of a list that left gives.
-long_lived() { grep -E '\((Xvfb|openbox|weston.*|sway|lobwerk)\)$'; }
+# The servers, the compositor and its clients, the sound servers and the recording, and the
+# game, of a list that left gives.
+long_lived() { grep -E '\((Xvfb|openbox|weston.*|sway|dbus-daemon|pipewire.*|wireplumber|parec|lobwerk)\)$'; }
 # What the script left in its temporary folder, and the watchers of its scratch folders (they
 # name the folder) still running.
 left_folders() {

@@ -12,7 +12,11 @@ start_game() {  # ARGS...
         export XDG_RUNTIME_DIR=$work/runtime
         mkdir -p -m 700 "$XDG_RUNTIME_DIR"
     fi
-    SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb "${tied[@]}" "$program" "$@" >>"$work/program.log" 2>&1 &
+    # Silent, unless the script names the sound output the program is to find (game_sound, the
+    # arguments of env that set it up).
+    local sound=(SDL_AUDIODRIVER=dummy)
+    [[ -n ${game_sound+set} ]] && sound=("${game_sound[@]}")
+    QT_QPA_PLATFORM=xcb "${tied[@]}" env "${sound[@]}" "$program" "$@" >>"$work/program.log" 2>&1 &
     game=$!
     started+=("$game")
     window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game" 2>/dev/null | head -1)
