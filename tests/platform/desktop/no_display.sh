@@ -12,7 +12,8 @@
 # platform the toolkit has no plugin for), offscreen (QT_QPA_PLATFORM=offscreen), stale-wayland
 # (WAYLAND_DISPLAY names no socket, beside an X display that answers: the program starts on X
 # without a word), listed-platforms (the same, with QT_QPA_PLATFORM="wayland;xcb").
-# unknown-argument (DISPLAY unset, an argument the program does not know: ignored as ever).
+# unknown-argument (an X display answers and the program is given an argument it does not know:
+# one line names it, and the window still comes up).
 # The questions the program answers without a display, each with neither display variable set:
 # help and short-help (--help, -h) print the usage with the keys, version and short-version
 # (--version, -V) the release; each on standard output, then status 0.
@@ -25,7 +26,11 @@ vars=(-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
 args=()
 case $case_ in
 unset) ;;
-unknown-argument) args=(--frobnicate) ;;
+unknown-argument)
+    start_x 1024x768
+    vars+=(DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$work")
+    args=(--frobnicate)
+    ;;
 help) args=(--help) ;;
 short-help) args=(-h) ;;
 version) args=(--version) ;;
@@ -66,9 +71,10 @@ esac
 audio=$work/audio.raw
 limit=20
 [[ $case_ == offscreen ]] && limit=3
-if [[ $case_ == stale-wayland || $case_ == listed-platforms ]]; then
+if [[ $case_ == stale-wayland || $case_ == listed-platforms || $case_ == unknown-argument ]]; then
     # Runs until its window is on the X display, then is stopped.
-    (cd "$work" && exec "${tied[@]}" env "${vars[@]}" SDL_AUDIODRIVER=dummy "$program") >"$work/out" 2>"$work/err" &
+    (cd "$work" && exec "${tied[@]}" env "${vars[@]}" SDL_AUDIODRIVER=dummy "$program" "${args[@]}") \
+        >"$work/out" 2>"$work/err" &
     game=$!
     started+=("$game")
     window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game" 2>/dev/null | head -1)
@@ -76,7 +82,12 @@ if [[ $case_ == stale-wayland || $case_ == listed-platforms ]]; then
     say "ok: the window $window is on the X display $DISPLAY"
     kill "$game"
     wait "$game"
-    expect_eq "lines on standard error" "$(wc -l <"$work/err")" 0
+    if [[ $case_ == unknown-argument ]]; then
+        expect_eq "standard error" "$(cat "$work/err")" \
+            "lobwerk: ignoring --frobnicate: the game takes no options beyond --help and --version"
+    else
+        expect_eq "lines on standard error" "$(wc -l <"$work/err")" 0
+    fi
     say PASS
     exit 0
 fi
