@@ -7,7 +7,7 @@
 #
 # CASE: unset (neither DISPLAY nor WAYLAND_DISPLAY), refused (DISPLAY names a display nobody
 # serves), silent (an X server that has stopped answering), wayland (WAYLAND_DISPLAY names no
-# socket), wayland-without-plugin (a socket answers, but the toolkit has no Wayland plugin),
+# socket), wayland-without-plugin (a compositor answers, but the toolkit has no Wayland plugin),
 # forced-xcb (QT_QPA_PLATFORM=xcb, DISPLAY unset), bogus-platform (QT_QPA_PLATFORM names a
 # platform the toolkit has no plugin for), offscreen (QT_QPA_PLATFORM=offscreen), stale-wayland
 # (WAYLAND_DISPLAY names no socket, beside an X display that answers: the program starts on X
@@ -18,12 +18,13 @@
 # help and short-help (--help, -h) print the usage with the keys, version and short-version
 # (--version, -V) the release; each on standard output, then status 0.
 #
-#   no_display.sh CASE PROGRAM [LISTEN_SOCKET [VERSION]]
+#   no_display.sh CASE PROGRAM [VERSION]
 source "$(dirname "$0")/../../support/session.sh"
 
-case_=${1:?case} program=${2:?program} listener=${3:-} version=${4:-}
+case_=${1:?case} program=${2:?program} version=${3:-}
 vars=(-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
 args=()
+hide=() # what the program is started through
 case $case_ in
 unset) ;;
 unknown-argument)
@@ -48,13 +49,30 @@ silent)
     ;;
 wayland) vars+=(XDG_RUNTIME_DIR="$work" WAYLAND_DISPLAY=wayland-nobody) ;;
 wayland-without-plugin)
-    if compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland*" >/dev/null; then
-        say "SKIP: the toolkit's Wayland plugin is installed here"
-        exit 77
-    fi
-    "${tied[@]}" "$listener" "$work/wayland-test" &
+    # The toolkit always searches its own plugin folder, whatever folders it is given first, so
+    # the Wayland plugin is hidden from the program alone: in a mount namespace of its own, that
+    # folder is a copy without it. Where the plugin is not installed the copy is the same.
+    plugins=$(PATH=$PATH:/usr/lib/qt6/bin qtpaths6 -query QT_INSTALL_PLUGINS 2>/dev/null)
+    [[ -f $plugins/platforms/libqxcb.so ]] || fail "no X11 platform plugin in '$plugins/platforms'"
+    mkdir "$work/platforms"
+    find "$plugins/platforms" -maxdepth 1 -type f ! -name 'libqwayland*' -exec cp {} "$work/platforms" \;
+    own=(--mount)
+    [[ $(id -u) -eq 0 ]] || own=(--user --map-root-user --mount)
+    hide=(unshare "${own[@]}" sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' hide
+        "$work/platforms" "$plugins/platforms")
+    "${hide[@]}" true 2>"$work/unshare.log" ||
+        fail "cannot hide the Wayland plugin in a mount namespace: $(cat "$work/unshare.log")"
+    # A compositor that answers, with no output to show.
+    command -v weston >/dev/null || fail "weston is missing (scripts/bootstrap test installs it)"
+    XDG_RUNTIME_DIR=$work "${tied[@]}" weston --backend=headless-backend.so --use-pixman \
+        --socket=wayland-test >"$work/weston.log" 2>&1 &
     started+=($!)
-    until [[ -S $work/wayland-test ]]; do sleep 0.05; done
+    deadline=$((SECONDS + 60))
+    until [[ -S $work/wayland-test ]]; do
+        kill -0 "${started[-1]}" 2>/dev/null || fail "weston ended: $(tail -3 "$work/weston.log")"
+        ((SECONDS < deadline)) || fail "weston opened no socket within 60 s"
+        sleep 0.05
+    done
     vars+=(XDG_RUNTIME_DIR="$work" WAYLAND_DISPLAY=wayland-test)
     ;;
 forced-xcb) vars+=(QT_QPA_PLATFORM=xcb) ;;
@@ -91,8 +109,8 @@ if [[ $case_ == stale-wayland || $case_ == listed-platforms || $case_ == unknown
     say PASS
     exit 0
 fi
-(cd "$work" && exec timeout "$limit" env "${vars[@]}" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio" \
-    "$program" "${args[@]}") >"$work/out" 2>"$work/err"
+(cd "$work" && exec timeout "$limit" "${hide[@]}" env "${vars[@]}" SDL_AUDIODRIVER=disk \
+    SDL_DISKAUDIOFILE="$audio" "$program" "${args[@]}") >"$work/out" 2>"$work/err"
 status=$?
 
 case $case_ in
