@@ -63,7 +63,7 @@ wayland-without-plugin)
     "${hide[@]}" true 2>"$work/unshare.log" ||
         fail "cannot hide the Wayland plugin in a mount namespace: $(cat "$work/unshare.log")"
     # A compositor that answers, with no output to show.
-    command -v weston >/dev/null || fail "weston is missing (scripts/bootstrap test installs it)"
+    command -v weston >/dev/null || fail "weston is missing (scripts/bootstrap installs it)"
     XDG_RUNTIME_DIR=$work "${tied[@]}" weston --backend=headless-backend.so --use-pixman \
         --socket=wayland-test >"$work/weston.log" 2>&1 &
     started+=($!)
