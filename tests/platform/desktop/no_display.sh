@@ -60,8 +60,12 @@ wayland-without-plugin)
     [[ $(id -u) -eq 0 ]] || own=(--user --map-root-user --mount)
     hide=(unshare "${own[@]}" sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' hide
         "$work/platforms" "$plugins/platforms")
-    "${hide[@]}" true 2>"$work/unshare.log" ||
-        fail "cannot hide the Wayland plugin in a mount namespace: $(cat "$work/unshare.log")"
+    # Only where no mount namespace can be made (a chroot whose root is no mount point, which
+    # cannot be made private): a bind mount that could reach the rest of the machine is no option.
+    if ! "${hide[@]}" true 2>"$work/unshare.log"; then
+        say "SKIP: no mount namespace of its own to hide the plugin in: $(cat "$work/unshare.log")"
+        exit 77
+    fi
     # A compositor that answers, with no output to show.
     command -v weston >/dev/null || fail "weston is missing (scripts/bootstrap installs it)"
     XDG_RUNTIME_DIR=$work "${tied[@]}" weston --backend=headless-backend.so --use-pixman \
