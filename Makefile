@@ -1,5 +1,6 @@
 # The two commands of the README. Each one installs what is missing first.
-.PHONY: run test test-asan soak build build-game build-asan configure configure-asan bootstrap bench package clean
+.PHONY: run test test-asan soak build build-game build-asan configure configure-game configure-asan \
+	bootstrap bootstrap-run bench package clean
 
 BUILD_DIR := build
 ASAN_DIR := build-asan
@@ -12,9 +13,14 @@ run: build-game
 	./$(BUILD_DIR)/bin/lobwerk
 
 # The whole suite, then the same suite built with the address and undefined-behaviour sanitizers.
+# The second pass runs even when the first fails, so that one failure hides nothing; both are
+# reported, and make fails at the end if either did.
 test: build build-asan
-	ctest --preset default -j $(JOBS)
-	ctest --preset asan -j $(JOBS)
+	@plain=passed; sanitized=passed; \
+	echo "ctest --preset default -j $(JOBS)"; ctest --preset default -j $(JOBS) || plain=FAILED; \
+	echo "ctest --preset asan -j $(JOBS)"; ctest --preset asan -j $(JOBS) || sanitized=FAILED; \
+	echo "make test: the plain suite $$plain, the sanitizer suite $$sanitized"; \
+	[ $$plain = passed ] && [ $$sanitized = passed ]
 
 test-asan: build-asan
 	ctest --preset asan -j $(JOBS)
@@ -59,20 +65,32 @@ build: configure
 	cmake --build --preset default -j $(JOBS)
 
 # Only the game: the program, its cues and what the install adds, without the tests and benchmarks.
-build-game: configure
+build-game: configure-game
 	cmake --build --preset default --target lobwerk_game -j $(JOBS)
 
 build-asan: configure-asan
 	cmake --build --preset asan -j $(JOBS)
 
+# A tree first configured by `make run`, before the test libraries were installed, left the
+# tests out: it is configured again once they are there.
 configure: bootstrap
+	@test -f $(BUILD_DIR)/build.ninja && test -f $(BUILD_DIR)/tests/CTestTestfile.cmake || \
+	  cmake --preset default
+
+configure-game: bootstrap-run
 	@test -f $(BUILD_DIR)/build.ninja || cmake --preset default
 
 configure-asan: bootstrap
-	@test -f $(ASAN_DIR)/build.ninja || cmake --preset asan
+	@test -f $(ASAN_DIR)/build.ninja && test -f $(ASAN_DIR)/tests/CTestTestfile.cmake || \
+	  cmake --preset asan
 
+# What the tests, the benchmarks and the package need, with what the game needs; `make run`
+# installs only the game's (scripts/bootstrap --list run and --list test print them).
 bootstrap:
-	@scripts/bootstrap
+	@scripts/bootstrap test
+
+bootstrap-run:
+	@scripts/bootstrap run
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PACKAGE_DIR)

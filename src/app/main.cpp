@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "app/frmTank.h"
@@ -22,6 +23,20 @@ Request AskedFor(int argc, char** argv) {
         if (arg == "--version" || arg == "-V" || arg == "-v") return Request::Version;
     }
     return Request::Play;
+}
+
+// A mistyped option should not pass unnoticed, yet a launcher that adds arguments of its own
+// must still start the game: one line names what is ignored, and the game goes on.
+void WarnOfIgnored(int argc, char** argv) {
+    std::string ignored;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--") continue;
+        ignored += (ignored.empty() ? "" : " ") + std::string(argv[i]);
+    }
+    if (ignored.empty()) return;
+    std::fprintf(stderr,
+                 "lobwerk: ignoring %s: the game takes no options beyond --help and --version\n",
+                 ignored.c_str());
 }
 
 constexpr char kUsage[] =
@@ -48,6 +63,7 @@ int main(int argc, char** argv) {
     platform::DeclareNoSessionBusUnlessOneRuns();
     if (const Request request = AskedFor(argc, argv); request != Request::Play)
         return Answer(request) ? 0 : 1;
+    WarnOfIgnored(argc, argv);
     // Before the toolkit starts: without a display it would abort with a message of its own,
     // and the scale it shows the window at is read from the environment when it starts.
     if (!platform::PrepareDisplay()) return 1;

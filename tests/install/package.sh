@@ -26,10 +26,13 @@ field() { dpkg-deb --field "$deb" "$1"; }
 expect_eq "Section" "$(field Section)" games
 depends=$(field Depends)
 names=$(tr ',' '\n' <<<"$depends" | sed 's/(.*//; s/ //g')
-for lib in libqt6widgets6 libsdl2-2.0-0 libsdl2-mixer-2.0-0 libxcb1 libc6 qt6-qpa-plugins qt6-base-abi; do
+for lib in libqt6widgets6 libqt6gui6 libsdl2-2.0-0 libsdl2-mixer-2.0-0 libxcb1 libc6 qt6-base-abi; do
     grep -qx "$lib" <<<"$names" || fail "Depends lacks $lib: $depends"
 done
-say "ok: Depends names the linked libraries, the platform plugin, the sound libraries and the toolkit release its platform interface was built for: $depends"
+# The X11 platform plugin is in libqt6gui6; qt6-qpa-plugins holds only others, and pulls in the
+# network library and Kerberos.
+grep -qx qt6-qpa-plugins <<<"$names" && fail "Depends names qt6-qpa-plugins: $depends"
+say "ok: Depends names the linked libraries (libqt6gui6 with the X11 platform plugin), the sound libraries and the toolkit release its platform interface was built for: $depends"
 expect_eq "Recommends" "$(field Recommends)" qt6-wayland
 
 # The package's files and links, below /usr: a staged install's, with the command in games/, the

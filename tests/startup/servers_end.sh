@@ -203,17 +203,23 @@ if [[ $when != "after it" ]]; then
     [[ -z $servers ]] || fail "still running $when: $(tr '\n' ' ' <<<"$servers")"
 fi
 # Killed, the script stopped nothing; what it started was told as it went and ends on its own.
-# So do the short commands that it was running as it ended, each within its own time limit.
-for ((i = 0; i < 200 && ${#remaining}; i++)); do
-    sleep 0.1
+# So do the short commands that it was running as it ended, each within its own time limit (the
+# longest is a minute, a debugger's). On a busy machine ending takes what it takes: the test
+# waits for each process to end, and gives up only well past the longest of those limits.
+ended=$SECONDS
+while [[ -n $remaining ]] && ((SECONDS - ended < 120)); do
+    timeout 5 tail -s 0.05 --pid="${remaining%% *}" -f /dev/null 2>/dev/null
     remaining=$(left)
 done
-[[ -z $remaining ]] || fail "processes still running 20 s after it: $(tr '\n' ' ' <<<"$remaining")"
-say "ok: none of the ${#seen[@]} processes seen in its group is left"
+[[ -z $remaining ]] ||
+    fail "processes still running $((SECONDS - ended)) s after it: $(tr '\n' ' ' <<<"$remaining")"
+say "ok: none of the ${#seen[@]} processes seen in its group is left ($((SECONDS - ended)) s after it)"
 # The folders go once the script has: at once when its trap removed them, a moment later when a
 # watcher had to.
+# The watcher looks every 0.2 s, and retries its removal for 5 s.
 folders=$(left_folders)
-for ((i = 0; i < 100 && ${#folders}; i++)); do
+ended=$SECONDS
+while [[ -n $folders ]] && ((SECONDS - ended < 60)); do
     sleep 0.1
     folders=$(left_folders)
 done

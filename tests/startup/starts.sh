@@ -30,10 +30,24 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/lobwerk-starts.XXXXXX")
 started=() # the long-lived processes this script started
 cleanup() {
-    stop_started
+    if [[ -n ${LOBWERK_STARTS_WORKER:-} ]]; then
+        stop_started
+    else
+        # Each worker stops its own game, window manager and X server as it ends: all are asked
+        # at once, and each is waited for, however long a busy machine makes that.
+        local p
+        for p in "${started[@]}"; do kill "$p" 2>/dev/null; done
+        for p in "${started[@]}"; do wait "$p" 2>/dev/null; done
+        started=()
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
+# Ended by a signal, the script still stops what it started before it ends: without these, bash
+# would end at once and leave its servers to end after it.
+trap 'exit 143' TERM
+trap 'exit 130' INT
+trap 'exit 129' HUP
 source "$(dirname "$0")/../support/xsession.sh"
 
 # One worker: starts number FIRST, FIRST + STEP, ... up to COUNT, one after another on its own
