@@ -18,8 +18,8 @@ struct ScrollRange {
 
 class HScrollBar : public Control {
 public:
-    HScrollBar(Form& form, Surface& container, std::string name, TwipsRect place, ScrollRange range,
-               int value);
+    HScrollBar(ControlHost& host, Surface& container, std::string name, TwipsRect place,
+               ScrollRange range, int value);
     ~HScrollBar() override;
 
     // Raised before a changing assignment returns, and for every change the mouse or the

@@ -13,7 +13,7 @@ constexpr double kTimerResolutionMs = 1000.0 / 64.0;
 
 class Timer : public Control {
 public:
-    Timer(Form& form, Surface& container, std::string name, int intervalMs, bool enabled);
+    Timer(ControlHost& host, Surface& container, std::string name, int intervalMs, bool enabled);
     ~Timer() override;
 
     std::function<void()> OnTimer;

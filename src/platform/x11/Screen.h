@@ -2,8 +2,9 @@
 // The X screen the window opens on, measured before the toolkit starts, on a connection of its
 // own that is closed again at once.
 #include <optional>
+#include <string>
 
-#include "platform/desktop/ScreenFacts.h"
+#include "platform/ScreenFacts.h"
 
 namespace platform {
 
@@ -13,5 +14,9 @@ namespace platform {
 // where the program is built without xcb. Blocks while the server is silent; see
 // AskWithinAnswerTime.
 std::optional<ScreenFacts> MeasureXScreen();
+
+// The value of Xft.dpi in the text of the X resources (RESOURCE_MANAGER); 0 when it is not there
+// or is not a whole number from 1 to kMaxDpi.
+int XftDpi(const std::string& resources);
 
 }  // namespace platform
