@@ -91,7 +91,7 @@ void frmTank::TankFresh() {
     // The bars show the side to move; when they already do, nothing is raised. Both values
     // come from a copy: a changing angle stores both bars into the record before the power is
     // set, and the power must still be the record's own.
-    const AimData current = RedsTurn == True ? RedAim : BlueAim;
+    const AimData current = MoversAim();
     scrAngle.SetValue(current.Angle);
     scrPower.SetValue(current.Power);
 }
