@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/frmTank.h"
+#include "platform/surface/HeldChanges.h"
 
 using namespace GAMESTUFF;
 using platform::Scale;

@@ -4,6 +4,7 @@
 #include "app/frmTank.h"
 #include "battlefield/Notch.h"
 #include "platform/Units.h"
+#include "platform/surface/HeldChanges.h"
 
 using namespace GAMESTUFF;
 using platform::RoundHalfEven;

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "platform/surface/Glyphs.h"
-#include "platform/surface/HeldChanges.h"
+#include "platform/surface/HeldAreas.h"
 #include "platform/surface/Painter.h"
 #include "platform/surface/Raster.h"
 #include "platform/surface/RoundLines.h"

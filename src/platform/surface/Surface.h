@@ -7,7 +7,8 @@
 // the flood fill (FloodFill), the copies between surfaces and to the screen (Blits), the
 // changes held back and compared (HeldChanges) and the conversions between plain pictures and
 // the toolkit's images (Pictures). The game sees this
-// header and PixelRect.h, which hold no toolkit type; the rest is the platform's own.
+// header, PixelRect.h and HeldChanges.h, which hold no toolkit type; the rest is the platform's
+// own.
 //
 // A drawing surface with a persistent 24-bit image: the playfield, the readout box, the sprite
 // boxes and the window itself.
@@ -151,9 +152,9 @@ protected:
 private:
     void Changed(PixelRect r);  // clips r to the image and reports what is left
     void ChangedWhole();
-    struct Held;  // HeldChanges.h
+    struct HeldAreas;  // HeldAreas.h
     std::unique_ptr<Impl> impl_;
-    std::unique_ptr<Held> held_;  // made at the first hold
+    std::unique_ptr<HeldAreas> held_;  // made at the first hold
     Scale scale_ = Scale::Pixels;
     int drawWidth_ = 1;
     Colour foreColor_ = RGB(0, 0, 0);
@@ -163,22 +164,6 @@ private:
     bool autoRedraw_ = false;
     double currentX_ = 0;
     double currentY_ = 0;
-};
-
-// Holds a surface's changes for as long as it lives (Surface::HoldChanges) and reports what
-// differs when it ends.
-class HeldChanges {
-public:
-    HeldChanges(Surface& surface, PixelRect a, PixelRect b = PixelRect{0, 0, -1, -1})
-        : surface_(surface) {
-        surface_.HoldChanges(a, b);
-    }
-    ~HeldChanges() { surface_.ReportHeld(); }
-    HeldChanges(const HeldChanges&) = delete;
-    HeldChanges& operator=(const HeldChanges&) = delete;
-
-private:
-    Surface& surface_;
 };
 
 }  // namespace platform
