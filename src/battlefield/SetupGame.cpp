@@ -133,7 +133,6 @@ void frmTank::SetupGame() {
     pctField.ClearPicture();
     pctField.SetBackColor(kSkyCyan);
     pctField.SetForeColor(kGroundGreen);
-    pctField.SetAutoRedraw(true);
 
     DrawHillLine(*this, redTop);
 

@@ -63,7 +63,6 @@ void frmTank::tmTimer_Timer() {
 
     // Motion is integrated in twips.
     pctField.SetScaleMode(Scale::Twips);
-    pctField.SetAutoRedraw(true);
     pctField.SetFillColor(kSkyCyan);
     pctField.Circle(Single(ShotX), Single(ShotY), kShellEraseRadiusTwips, kSkyCyan);
     ShotX = ShotX + VelX / kStepDivisor;

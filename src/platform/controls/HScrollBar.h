@@ -31,7 +31,6 @@ public:
     bool SetValue(int value);
     int Min() const { return range_.min; }
     int Max() const { return range_.max; }
-    int SmallChange() const { return range_.smallChange; }
     int LargeChange() const { return range_.largeChange; }
 
 private:

@@ -207,10 +207,6 @@ void Surface::ClearPicture() {
     impl_->DropPicture();
 }
 
-bool Surface::HasPicture() const {
-    return impl_->HasPicture();
-}
-
 void Surface::Refresh() {
     RefreshNow();
 }

@@ -58,9 +58,6 @@ public:
     void SetFillColor(Colour c) { fillColor_ = c; }
     platform::FillStyle FillStyle() const { return fillStyle_; }
     void SetFillStyle(platform::FillStyle s) { fillStyle_ = s; }
-    bool AutoRedraw() const { return autoRedraw_; }
-    // Drawing always lands in the persistent image; the flag is kept for callers that set it.
-    void SetAutoRedraw(bool on) { autoRedraw_ = on; }
     double CurrentX() const { return currentX_; }
     double CurrentY() const { return currentY_; }
     void SetCurrentX(double x) { currentX_ = x; }
@@ -92,7 +89,6 @@ public:
     // The background picture.
     void SetPictureToImage();  // Picture := Image
     void ClearPicture();       // Picture := nothing
-    bool HasPicture() const;
 
     // Shows the image on screen now instead of at the next repaint.
     void Refresh();
@@ -161,7 +157,6 @@ private:
     Colour fillColor_ = RGB(0, 0, 0);
     platform::FillStyle fillStyle_ = FillStyle::Transparent;
     Colour backColor_ = RGB(255, 255, 255);
-    bool autoRedraw_ = false;
     double currentX_ = 0;
     double currentY_ = 0;
 };

@@ -62,7 +62,6 @@ private:
     // The background picture.
     void KeepAsPicture();  // picture := the image
     void DropPicture();    // picture := nothing
-    bool HasPicture() const { return hasPicture_; }
 
     // The font Print writes in, measured once when it is set.
     void SetFont(const QFont& font);
