@@ -11,27 +11,6 @@
 
 namespace platform {
 
-int XftDpi(const std::string& resources) {
-    // The toolkit reads exactly this key, tab and all (xrdb writes it so), and a whole number.
-    static const std::string kKey = "Xft.dpi:\t";
-    std::size_t line = 0;
-    while (line < resources.size()) {
-        std::size_t end = resources.find('\n', line);
-        if (end == std::string::npos) end = resources.size();
-        if (resources.compare(line, kKey.size(), kKey) == 0) {
-            const std::string value =
-                resources.substr(line + kKey.size(), end - line - kKey.size());
-            char* rest = nullptr;
-            const long dpi = std::strtol(value.c_str(), &rest, 10);
-            return rest != value.c_str() && *rest == '\0' && dpi > 0 && dpi <= kMaxDpi
-                       ? static_cast<int>(dpi)
-                       : 0;
-        }
-        line = end + 1;
-    }
-    return 0;
-}
-
 namespace {
 
 std::string RootResources(xcb_connection_t* connection, xcb_window_t root) {
