@@ -114,13 +114,11 @@ frmTank::frmTank()
     pctField.SetFillStyle(FillStyle::Solid);
     pctField.SetDrawWidth(2);
     pctField.SetScaleMode(Scale::Pixels);
-    pctField.SetAutoRedraw(true);
     pctField.SetTag("/3D/");
     pctField.SetMouseIcon(assets::InvisibleCursor());
 
     for (PictureBox* holder : {&BDead, &RDead, &BDie, &RDie, &TankBlue, &TankRed}) {
         holder->SetVisible(false);
-        holder->SetAutoRedraw(true);
     }
     BDead.SetPicture(assets::BDeadPicture());
     RDead.SetPicture(assets::RDeadPicture());

@@ -8,16 +8,21 @@
 
 namespace battlefield {
 
-// 5 pixels wider than the tank on each side, from 300 pixels above it down to one row below
-// its bottom edge; the ground starts on the row after that. In the playfield's pixels.
+// The notch reaches this far beside the tank on each side, this far above its top and this far
+// below its bottom edge; the ground starts on the row after that. In the playfield's pixels.
+constexpr long kNotchBeside = 5;
+constexpr long kNotchAbove = 300;
+constexpr long kNotchBelow = 1;
+
 inline platform::PixelRect NotchBox(const platform::Control& tank) {
     const long left = platform::RoundHalfEven(tank.Left());
     const long top = platform::RoundHalfEven(tank.Top());
     const long width = platform::RoundHalfEven(tank.Width());
     const long height = platform::RoundHalfEven(tank.Height());
-    return platform::PixelRect{static_cast<int>(left - 5), static_cast<int>(top - 300),
-                               static_cast<int>(left + width + 5),
-                               static_cast<int>(top + height + 1)};
+    return platform::PixelRect{static_cast<int>(left - kNotchBeside),
+                               static_cast<int>(top - kNotchAbove),
+                               static_cast<int>(left + width + kNotchBeside),
+                               static_cast<int>(top + height + kNotchBelow)};
 }
 
 }  // namespace battlefield

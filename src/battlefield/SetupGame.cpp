@@ -12,6 +12,24 @@ using platform::RoundHalfEven;
 
 namespace {
 
+// A tank stands at least this far in from its side edge, with its top at least this far above
+// the bottom edge. In the playfield's pixels.
+constexpr double kTankInFromSide = 5;
+constexpr double kTankTopAboveBottom = 30;
+
+// Each step of the hill line runs right by the shortest step plus up to the spread more, to a
+// height between half the field and this far above the bottom edge.
+constexpr double kHillShortestStep = 15;
+constexpr double kHillStepSpread = 8;
+constexpr double kHillLowest = 20;
+
+// The passes of the event loop the set-up lets run before it draws the landscape.
+constexpr int kYieldPasses = 1000;
+
+// Both sides open with this power, Red leaning right by this angle and Blue as far left.
+constexpr std::int16_t kOpeningAngle = 30;
+constexpr std::int16_t kOpeningPower = 300;
+
 struct Vertex {
     double x = 0;
     double y = 0;
@@ -57,7 +75,7 @@ void DrawHillLine(frmTank& form, double startY) {
         const double r5 = platform::Rnd();
         const double r6 = platform::Rnd();
         const double h = FieldHeight(form);
-        Vertex v{p.x + 8 * r5 + 15, h - (h / 2) * r6 - 20};
+        Vertex v{p.x + kHillStepSpread * r5 + kHillShortestStep, h - (h / 2) * r6 - kHillLowest};
         if (v.x > next->Left()) {
             const platform::Control* bent = nullptr;
             if (next == &form.TankRed) {
@@ -102,20 +120,19 @@ void frmTank::SetupGame() {
     // Red in the left half, Blue in the right, with a little overlap in the middle.
     const double w = FieldWidth(*this);
     double h = FieldHeight(*this);
-    const double redLeft = HalfOfShare(platform::Rnd(), w) + 5;
-    const double blueLeft = w - HalfOfShare(platform::Rnd(), w) - 5;
-    const double redTop = h - HalfOfShare(platform::Rnd(), h) - 30;
-    const double blueTop = h - HalfOfShare(platform::Rnd(), h) - 30;
+    const double redLeft = HalfOfShare(platform::Rnd(), w) + kTankInFromSide;
+    const double blueLeft = w - HalfOfShare(platform::Rnd(), w) - kTankInFromSide;
+    const double redTop = h - HalfOfShare(platform::Rnd(), h) - kTankTopAboveBottom;
+    const double blueTop = h - HalfOfShare(platform::Rnd(), h) - kTankTopAboveBottom;
     TankRed.Move(redLeft, redTop);
     TankBlue.Move(blueLeft, blueTop);
 
-    for (int i = 0; i < 1000; ++i) platform::DoEvents();
+    for (int i = 0; i < kYieldPasses; ++i) platform::DoEvents();
 
     ++FieldsBuilt;
     pctField.ClearPicture();
     pctField.SetBackColor(kSkyCyan);
     pctField.SetForeColor(kGroundGreen);
-    pctField.SetAutoRedraw(true);
 
     DrawHillLine(*this, redTop);
 
@@ -133,10 +150,10 @@ void frmTank::SetupGame() {
 
     // The bars raise their change events here; the records are then set outright, because a
     // shell still in flight makes those events refuse.
-    scrAngle.SetValue(30);
-    scrPower.SetValue(300);
-    RedAim = AimData{30, 300};
-    BlueAim = AimData{-30, 300};
+    scrAngle.SetValue(kOpeningAngle);
+    scrPower.SetValue(kOpeningPower);
+    RedAim = AimData{kOpeningAngle, kOpeningPower};
+    BlueAim = AimData{static_cast<std::int16_t>(-kOpeningAngle), kOpeningPower};
 
     TankFresh();
     SetScaleMode(platform::Scale::Pixels);

@@ -18,6 +18,10 @@ double VelX = 0;
 double VelY = 0;
 std::string SoundDir;
 
+AimData& MoversAim() {
+    return RedsTurn == True ? RedAim : BlueAim;
+}
+
 // pi to exactly these digits, and the quotient formed before the product: the barrel's tip and
 // the shell's velocity depend on the last bits.
 double SinDeg(double a) {

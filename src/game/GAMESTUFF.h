@@ -47,6 +47,9 @@ extern double VelX;  // the shell's velocity
 extern double VelY;
 extern std::string SoundDir;  // the cue folder (platform::CueFolder) and the folder separator
 
+// The aim record of the side to move: RedAim on Red's turn, else BlueAim.
+AimData& MoversAim();
+
 // Sine and cosine of an angle in degrees.
 double SinDeg(double a);
 double CosDeg(double a);

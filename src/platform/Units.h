@@ -4,7 +4,7 @@
 
 namespace platform {
 
-// Twips are the layout unit; the game's layout and its flight arithmetic count 15 to a pixel.
+// Twips are the layout unit; the surfaces and the controls count 15 to a logical pixel.
 constexpr double kTwipsPerPixel = 15.0;
 
 enum class Scale : std::int16_t { Twips = 1, Pixels = 3 };

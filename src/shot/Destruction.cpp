@@ -8,7 +8,8 @@ using namespace GAMESTUFF;
 
 namespace {
 
-int Whole(double v) {
+// To the nearest whole pixel, halves to the even one.
+int RoundedPixel(double v) {
     return static_cast<int>(platform::RoundHalfEven(v));
 }
 
@@ -33,7 +34,8 @@ void frmTank::KillTank(Flag RedKill) {
     const double H = tank.Height();
     pctField.SetForeColor(kSkyCyan);
     pctField.FilledBox(PivotX, PivotY - 300, PivotX + W, PivotY + H);
-    pctField.BitBlt(Whole(PivotX), Whole(PivotY - H), Whole(W), Whole(2 * H), explosion, 0, 0);
+    pctField.BitBlt(RoundedPixel(PivotX), RoundedPixel(PivotY - H), RoundedPixel(W),
+                    RoundedPixel(2 * H), explosion, 0, 0);
     PlayWave(red ? "REDHIT" : "BLUEHIT");
 
     const long field = FieldsBuilt;
@@ -44,7 +46,8 @@ void frmTank::KillTank(Flag RedKill) {
     // the shell's hit test would take the wreck for a tank.
     if (FieldsBuilt == field) {
         pctField.FilledBox(PivotX, PivotY - 15, PivotX + W, PivotY + H);
-        pctField.BitBlt(Whole(PivotX), Whole(PivotY), Whole(W), Whole(H), wreck, 0, 0);
+        pctField.BitBlt(RoundedPixel(PivotX), RoundedPixel(PivotY), RoundedPixel(W),
+                        RoundedPixel(H), wreck, 0, 0);
     }
     cmdFire.SetCaption("RESET");
 }

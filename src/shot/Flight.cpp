@@ -4,13 +4,30 @@
 #include <string>
 
 #include "app/frmTank.h"
+#include "platform/surface/HeldChanges.h"
 
 using namespace GAMESTUFF;
 using platform::Scale;
 
 namespace {
 
-constexpr double kTwips = platform::kTwipsPerPixel;  // fixed here, whatever the display's ratio
+// The flight's own twips to a pixel: the game fixes it at 15, whatever the display's twips per
+// pixel (platform::TwipsPerPixelX) or the surfaces' layout unit happen to be.
+constexpr double kFlightTwipsPerPixel = 15;
+
+// Each step moves the shell by its velocity over this, in twips; gravity then takes this much
+// from the upward velocity.
+constexpr double kStepDivisor = 5;
+constexpr double kGravityPerStep = 10;
+
+// The hit probes read the pixels this far below and above the shell's centre.
+constexpr double kProbeReachPixels = 3;
+
+// The tank-hit guard: no hit in the first steps after the launch, while the shell is still
+// leaving its own tank, nor while the upward speed, to the nearest whole number, is this one,
+// as the shell hangs at the top of its arc.
+constexpr int kStepsLeavingOwnTank = 10;
+constexpr long kHangingSpeed = 10;
 
 // Positions are worked out in doubles but reach the surface at single precision, like every
 // coordinate drawn or read on the field: near a half pixel the two round to different pixels.
@@ -27,11 +44,13 @@ constexpr double kShellRadiusTwips = 8;        // the shell itself
 // A sky-coloured crater at the shell's pixel position.
 void Crater(platform::PictureBox& field, double shotX, double shotY) {
     field.SetFillColor(kSkyCyan);
-    field.Circle(Single(shotX / kTwips), Single(shotY / kTwips), kCraterRadiusPixels, kSkyCyan);
+    field.Circle(Single(shotX / kFlightTwipsPerPixel), Single(shotY / kFlightTwipsPerPixel),
+                 kCraterRadiusPixels, kSkyCyan);
     field.SetFillColor(kGroundGreen);
 }
 
-std::string Whole(double v) {
+// The readout's number: the whole part below `v`, as text.
+std::string FlooredText(double v) {
     return std::to_string(static_cast<long long>(std::floor(v)));
 }
 
@@ -44,15 +63,14 @@ void frmTank::tmTimer_Timer() {
 
     // Motion is integrated in twips.
     pctField.SetScaleMode(Scale::Twips);
-    pctField.SetAutoRedraw(true);
     pctField.SetFillColor(kSkyCyan);
     pctField.Circle(Single(ShotX), Single(ShotY), kShellEraseRadiusTwips, kSkyCyan);
-    ShotX = ShotX + VelX / 5;
-    ShotY = ShotY - VelY / 5;
+    ShotX = ShotX + VelX / kStepDivisor;
+    ShotY = ShotY - VelY / kStepDivisor;
     pctField.SetFillColor(kShellOrange);
     pctField.Circle(Single(ShotX), Single(ShotY), kShellRadiusTwips, kShellOrange);
     pctField.SetFillColor(kGroundGreen);
-    VelY = VelY - 10;
+    VelY = VelY - kGravityPerStep;
 
     const double W = pctField.Width();
     const double H = pctField.Height();
@@ -60,20 +78,23 @@ void frmTank::tmTimer_Timer() {
         // Only the characters that change are repainted.
         const platform::HeldChanges same(Coordinate, Coordinate.ImageRect());
         Coordinate.Cls();
-        Coordinate.Print(Whole(W - ShotX / kTwips) + ", " + Whole(H - ShotY / kTwips));
+        Coordinate.Print(FlooredText(W - ShotX / kFlightTwipsPerPixel) + ", " +
+                         FlooredText(H - ShotY / kFlightTwipsPerPixel));
     }
 
     // The side edges wrap; there is no top edge; the bottom ends the shot.
-    if (ShotX < 0) ShotX = W * kTwips;
-    if (ShotX / kTwips > W) ShotX = 0;
-    if (ShotY / kTwips > H) ShotOver = True;
+    if (ShotX < 0) ShotX = W * kFlightTwipsPerPixel;
+    if (ShotX / kFlightTwipsPerPixel > W) ShotX = 0;
+    if (ShotY / kFlightTwipsPerPixel > H) ShotOver = True;
 
     // Hit tests read single pixels.
     pctField.SetScaleMode(Scale::Pixels);
     const platform::Colour lower =
-        pctField.Point(Single(ShotX / kTwips), Single(ShotY / kTwips + 3));
+        pctField.Point(Single(ShotX / kFlightTwipsPerPixel),
+                       Single(ShotY / kFlightTwipsPerPixel + kProbeReachPixels));
     const platform::Colour upper =
-        pctField.Point(Single(ShotX / kTwips), Single(ShotY / kTwips - 3));
+        pctField.Point(Single(ShotX / kFlightTwipsPerPixel),
+                       Single(ShotY / kFlightTwipsPerPixel - kProbeReachPixels));
 
     if (JustFired == True) {
         Ticks = 0;
@@ -89,7 +110,8 @@ void frmTank::tmTimer_Timer() {
     auto tankHit = [&](Flag redKill, const char* message) {
         // A hit counts only once the shell has left its own tank behind, and not while it
         // hangs at the top of its arc.
-        if (Ticks > 10 && platform::RoundHalfEven(std::fabs(VelY)) != 10) {
+        if (Ticks > kStepsLeavingOwnTank &&
+            platform::RoundHalfEven(std::fabs(VelY)) != kHangingSpeed) {
             Crater(pctField, ShotX, ShotY);
             KillTank(redKill);
             ShotOver = True;

@@ -8,7 +8,7 @@ using namespace GAMESTUFF;
 using platform::Scale;
 
 Velocity GAMESTUFF::ShotVelocity() {
-    const AimData& aim = RedsTurn == True ? RedAim : BlueAim;
+    const AimData& aim = MoversAim();
     const double angle = aim.Angle;
     const double power = aim.Power;
     return Velocity{SinDeg(angle) * power, CosDeg(angle) * power};

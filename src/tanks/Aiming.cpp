@@ -35,7 +35,7 @@ void frmTank::SetData() {
         Refuse();
         return;
     }
-    AimData& aim = RedsTurn == True ? RedAim : BlueAim;
+    AimData& aim = MoversAim();
     aim.Angle = scrAngle.Value();
     aim.Power = scrPower.Value();
     TankFresh();

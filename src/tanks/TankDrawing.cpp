@@ -4,6 +4,7 @@
 #include "app/frmTank.h"
 #include "battlefield/Notch.h"
 #include "platform/Units.h"
+#include "platform/surface/HeldChanges.h"
 
 using namespace GAMESTUFF;
 using platform::RoundHalfEven;
@@ -91,7 +92,7 @@ void frmTank::TankFresh() {
     // The bars show the side to move; when they already do, nothing is raised. Both values
     // come from a copy: a changing angle stores both bars into the record before the power is
     // set, and the power must still be the record's own.
-    const AimData current = RedsTurn == True ? RedAim : BlueAim;
+    const AimData current = MoversAim();
     scrAngle.SetValue(current.Angle);
     scrPower.SetValue(current.Power);
 }

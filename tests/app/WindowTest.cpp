@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QWidget>
 #include <vector>
 
+#include "platform/desktop/Scale.h"
 #include "support/GameFixture.h"
 
 using namespace platform;
@@ -222,6 +224,21 @@ TEST_F(WindowTest, WindowIsBorderlessWithItsMenuInside) {
     EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_FALSE(w->windowFlags() & Qt::Tool & ~Qt::Window);
     EXPECT_TRUE(w->windowTitle().isEmpty());
+}
+
+// The window's scale is chosen for a layout of kLayoutWidth x kLayoutHeight, which must hold what
+// the window lays out, its client area's laid-out part under the menu bar (795 x 592 here), with
+// a little room for a menu bar taller in the desktop's font, and no more.
+TEST_F(WindowTest, TheLayoutTheScaleFitsHoldsTheLaidOutWindow) {
+    constexpr int kLittleRoom = 24;
+    form().Resize(2 * kLayoutWidth, 2 * kLayoutHeight);
+    const Picture laidOut = form().PaintSurface();
+    const int width = laidOut.width;
+    const int height = form().Window()->menuBar()->height() + laidOut.height;
+    EXPECT_LE(width, kLayoutWidth);
+    EXPECT_LE(height, kLayoutHeight);
+    EXPECT_GE(width, kLayoutWidth - kLittleRoom);
+    EXPECT_GE(height, kLayoutHeight - kLittleRoom);
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 
 namespace platform {
 
-CommandButton::CommandButton(Form& form, Surface& container, std::string name, TwipsRect place,
-                             const std::string& caption, const Font& font)
-    : Control(form, container, std::move(name), place), caption_(caption) {
+CommandButton::CommandButton(ControlHost& host, Surface& container, std::string name,
+                             TwipsRect place, const std::string& caption, const Font& font)
+    : Control(host, container, std::move(name), place), caption_(caption) {
     auto* b = new QPushButton(QString::fromStdString(caption), ParentWidget());
     b->setFont(ToQFont(font));
     b->setFocusPolicy(Qt::StrongFocus);

@@ -10,7 +10,7 @@ namespace platform {
 
 class CommandButton : public Control {
 public:
-    CommandButton(Form& form, Surface& container, std::string name, TwipsRect place,
+    CommandButton(ControlHost& host, Surface& container, std::string name, TwipsRect place,
                   const std::string& caption, const Font& font);
     ~CommandButton() override;
 

@@ -4,18 +4,17 @@
 #include <algorithm>
 
 #include "platform/desktop/Display.h"
-#include "platform/window/Form.h"
-#include "platform/window/RepaintGrid.h"
+#include "platform/desktop/RepaintGrid.h"
 
 namespace platform {
 
-Control::Control(Form& form, Surface& container, std::string name, TwipsRect place)
-    : form_(form), container_(container), name_(std::move(name)), place_(place) {
-    form_.Register(this);
+Control::Control(ControlHost& host, Surface& container, std::string name, TwipsRect place)
+    : host_(host), container_(container), name_(std::move(name)), place_(place) {
+    host_.Register(this);
 }
 
 Control::~Control() {
-    form_.Unregister(this);
+    host_.Unregister(this);
     delete widget_;  // clears widget_ through the destroyed connection below
 }
 
@@ -47,7 +46,7 @@ PixelRect Control::PixelPlace() const {
 
 QWidget* Control::ParentWidget() const {
     QWidget* host = container_.HostWidget();
-    return host ? host : form_.ClientWidget();
+    return host ? host : host_.ClientWidget();
 }
 
 void Control::AttachWidget(QWidget* w) {

@@ -9,7 +9,20 @@ class QWidget;
 
 namespace platform {
 
-class Form;
+class Control;
+
+// The window the controls stand in, as they see it: it lists them, in creation order, while they
+// live, and gives the widget of its client area, in which a control with no container widget
+// makes its own. The window implements it; the controls know no more of it.
+class ControlHost {
+public:
+    virtual void Register(Control* c) = 0;
+    virtual void Unregister(Control* c) = 0;
+    virtual QWidget* ClientWidget() const = 0;
+
+protected:
+    ~ControlHost() = default;
+};
 
 struct TwipsRect {
     double left = 0;
@@ -21,7 +34,7 @@ struct TwipsRect {
 class Control {
 public:
     // Registers the control in the window's Controls list, in creation order.
-    Control(Form& form, Surface& container, std::string name, TwipsRect place);
+    Control(ControlHost& host, Surface& container, std::string name, TwipsRect place);
     virtual ~Control();
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
@@ -30,7 +43,6 @@ public:
     const std::string& Tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     Surface& Container() const { return container_; }
-    Form& Owner() const { return form_; }
 
     bool Visible() const { return visible_; }
     void SetVisible(bool v);
@@ -59,7 +71,7 @@ protected:
     virtual void PlaceChanged();
 
 private:
-    Form& form_;
+    ControlHost& host_;
     Surface& container_;
     std::string name_;
     std::string tag_;

@@ -4,7 +4,7 @@
 #include <QScrollBar>
 #include <utility>
 
-#include "platform/window/RepaintGrid.h"
+#include "platform/desktop/RepaintGrid.h"
 
 namespace platform {
 
@@ -38,9 +38,9 @@ protected:
 
 }  // namespace
 
-HScrollBar::HScrollBar(Form& form, Surface& container, std::string name, TwipsRect place,
+HScrollBar::HScrollBar(ControlHost& host, Surface& container, std::string name, TwipsRect place,
                        ScrollRange range, int value)
-    : Control(form, container, std::move(name), place), range_(range) {
+    : Control(host, container, std::move(name), place), range_(range) {
     auto* bar = new BarWidget(ParentWidget());
     {
         // Setting up the bar is not a change of its value.

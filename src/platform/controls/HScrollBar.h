@@ -18,8 +18,8 @@ struct ScrollRange {
 
 class HScrollBar : public Control {
 public:
-    HScrollBar(Form& form, Surface& container, std::string name, TwipsRect place, ScrollRange range,
-               int value);
+    HScrollBar(ControlHost& host, Surface& container, std::string name, TwipsRect place,
+               ScrollRange range, int value);
     ~HScrollBar() override;
 
     // Raised before a changing assignment returns, and for every change the mouse or the
@@ -31,7 +31,6 @@ public:
     bool SetValue(int value);
     int Min() const { return range_.min; }
     int Max() const { return range_.max; }
-    int SmallChange() const { return range_.smallChange; }
     int LargeChange() const { return range_.largeChange; }
 
 private:

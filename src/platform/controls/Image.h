@@ -9,8 +9,8 @@ namespace platform {
 // An image control without a picture: a place and a tag, drawn by nobody.
 class Image : public Control {
 public:
-    Image(Form& form, Surface& container, std::string name, TwipsRect place)
-        : Control(form, container, std::move(name), place) {}
+    Image(ControlHost& host, Surface& container, std::string name, TwipsRect place)
+        : Control(host, container, std::move(name), place) {}
 };
 
 }  // namespace platform

@@ -5,9 +5,9 @@
 #include <QWidget>
 
 #include "platform/controls/SystemColours.h"
+#include "platform/desktop/RepaintGrid.h"
 #include "platform/surface/Fonts.h"
 #include "platform/surface/Pictures.h"
-#include "platform/window/RepaintGrid.h"
 
 namespace platform {
 
@@ -54,9 +54,9 @@ protected:
 
 }  // namespace
 
-Label::Label(Form& form, Surface& container, std::string name, TwipsRect place,
+Label::Label(ControlHost& host, Surface& container, std::string name, TwipsRect place,
              const LabelStyle& style)
-    : Control(form, container, std::move(name), place),
+    : Control(host, container, std::move(name), place),
       caption_(style.caption),
       foreColor_(style.foreColor),
       autoSize_(style.autoSize) {

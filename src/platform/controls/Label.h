@@ -25,7 +25,7 @@ struct LabelStyle {
 
 class Label : public Control {
 public:
-    Label(Form& form, Surface& container, std::string name, TwipsRect place,
+    Label(ControlHost& host, Surface& container, std::string name, TwipsRect place,
           const LabelStyle& style);
     ~Label() override;
 

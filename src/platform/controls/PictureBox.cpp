@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/controls/VirtualKeys.h"
+#include "platform/desktop/RepaintGrid.h"
 #include "platform/surface/SurfaceImpl.h"
-#include "platform/window/RepaintGrid.h"
 
 namespace platform {
 
@@ -113,9 +113,9 @@ struct PictureBox::Impl {
     bool hasIcon = false;
 };
 
-PictureBox::PictureBox(Form& form, Surface& container, std::string name, TwipsRect place,
+PictureBox::PictureBox(ControlHost& host, Surface& container, std::string name, TwipsRect place,
                        const PictureBoxStyle& style)
-    : Control(form, container, std::move(name), place),
+    : Control(host, container, std::move(name), place),
       box_(std::make_unique<Impl>()),
       border_(style.border) {
     SetForeColor(style.foreColor);

@@ -22,7 +22,7 @@ struct PictureBoxStyle {
 
 class PictureBox : public Control, public Surface {
 public:
-    PictureBox(Form& form, Surface& container, std::string name, TwipsRect place,
+    PictureBox(ControlHost& host, Surface& container, std::string name, TwipsRect place,
                const PictureBoxStyle& style);
     ~PictureBox() override;
 

@@ -53,8 +53,8 @@ struct Timer::Impl {
     }
 };
 
-Timer::Timer(Form& form, Surface& container, std::string name, int intervalMs, bool enabled)
-    : Control(form, container, std::move(name), TwipsRect{}),
+Timer::Timer(ControlHost& host, Surface& container, std::string name, int intervalMs, bool enabled)
+    : Control(host, container, std::move(name), TwipsRect{}),
       t_(std::make_unique<Impl>()),
       intervalMs_(intervalMs) {
     t_->timer.setSingleShot(true);

@@ -13,7 +13,7 @@ constexpr double kTimerResolutionMs = 1000.0 / 64.0;
 
 class Timer : public Control {
 public:
-    Timer(Form& form, Surface& container, std::string name, int intervalMs, bool enabled);
+    Timer(ControlHost& host, Surface& container, std::string name, int intervalMs, bool enabled);
     ~Timer() override;
 
     std::function<void()> OnTimer;
@@ -24,8 +24,6 @@ public:
     void SetInterval(int ms);
     // The period the timer really ticks at.
     double PeriodMs() const;
-    // True while a tick's handler runs; a tick that falls due then is skipped, not nested.
-    bool InTick() const { return inTick_; }
     // Runs one tick now, exactly as when one falls due (tests drive flights step by step).
     void TickNow() { Fire(); }
 
@@ -36,7 +34,7 @@ private:
     std::unique_ptr<Impl> t_;
     int intervalMs_;
     bool enabled_ = false;
-    bool inTick_ = false;
+    bool inTick_ = false;  // while a tick's handler runs: a tick due then is skipped, not nested
 };
 
 }  // namespace platform

@@ -8,8 +8,8 @@
 #include <QPixmap>
 #include <algorithm>
 
+#include "platform/desktop/FirstFrame.h"
 #include "platform/surface/Pictures.h"
-#include "platform/window/FirstFrame.h"
 
 namespace platform {
 

@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/desktop/AnswerTime.h"
 #include "platform/desktop/Scale.h"
-#include "platform/desktop/ScreenFacts.h"
 #include "platform/desktop/WaylandOutput.h"
 #include "platform/x11/Screen.h"
 

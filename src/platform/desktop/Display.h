@@ -2,8 +2,10 @@
 // The program's place on the desktop, settled before and around the toolkit's start: which
 // display it opens and the scale its window is shown at (here), the name and icon the desktop
 // knows it by (DesktopIdentity.h), the session bus its libraries look for (SessionBus.h) and the
-// system signals it meets (Signals.h). The scale's arithmetic is in Scale.h; the X screen is
-// measured in platform/x11, the Wayland output in WaylandOutput.cpp.
+// system signals it meets (Signals.h), the repaints kept on the display's whole pixels
+// (RepaintGrid.h) and the work that waits for the program's first frame (FirstFrame.h). The
+// scale's arithmetic is in Scale.h; the X screen is measured in platform/x11, the Wayland output
+// in WaylandOutput.cpp.
 
 namespace platform {
 

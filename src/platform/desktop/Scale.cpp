@@ -68,27 +68,6 @@ std::optional<double> ListedFactor(const std::string& list, const std::string& s
 
 }  // namespace
 
-int XftDpi(const std::string& resources) {
-    // The toolkit reads exactly this key, tab and all (xrdb writes it so), and a whole number.
-    static const std::string kKey = "Xft.dpi:\t";
-    std::size_t line = 0;
-    while (line < resources.size()) {
-        std::size_t end = resources.find('\n', line);
-        if (end == std::string::npos) end = resources.size();
-        if (resources.compare(line, kKey.size(), kKey) == 0) {
-            const std::string value =
-                resources.substr(line + kKey.size(), end - line - kKey.size());
-            char* rest = nullptr;
-            const long dpi = std::strtol(value.c_str(), &rest, 10);
-            return rest != value.c_str() && *rest == '\0' && dpi > 0 && dpi <= kMaxDpi
-                       ? static_cast<int>(dpi)
-                       : 0;
-        }
-        line = end + 1;
-    }
-    return 0;
-}
-
 std::optional<double> DesktopScale(const ScaleSettings& s) {
     const double platform = s.platformScale > 0 ? s.platformScale : 1;
     const double global = platform * Factor(s.scaleFactor).value_or(1.0);

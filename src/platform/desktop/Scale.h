@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/ScreenFacts.h"
+
 namespace platform {
 
 // The layout needs this many logical pixels: the design area, the menu bar and a little room.
@@ -40,7 +42,6 @@ bool UsableFactor(const std::string& text);
 
 // A DPI setting's text as a whole number for ScaleSettings::logicalDpi: 0 when it is not a
 // usable factor or is beyond any screen's (above kMaxDpi).
-constexpr int kMaxDpi = 96 * 64;
 int DpiSetting(const std::string& text);
 
 // The scale the toolkit would give the screen: the display's own scale times the global factor
@@ -64,9 +65,5 @@ std::string GlobalFactorText(int scale, int platformScale);
 // The repaint grid (see RepaintGrid) for a window shown at the whole `scale` on a display that
 // applies `platformScale` by itself.
 int RepaintGridFor(int scale, int platformScale);
-
-// The value of Xft.dpi in the text of the X resources (RESOURCE_MANAGER); 0 when it is not there
-// or is not a whole number from 1 to kMaxDpi.
-int XftDpi(const std::string& resources);
 
 }  // namespace platform

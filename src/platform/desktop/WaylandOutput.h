@@ -2,7 +2,7 @@
 // Asking a Wayland compositor for the output the window opens on.
 #include <string>
 
-#include "platform/desktop/ScreenFacts.h"
+#include "platform/desktop/AnswerTime.h"
 
 namespace platform {
 

@@ -3,11 +3,9 @@
 #include <QRgb>
 #include <algorithm>
 #include <vector>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include "platform/surface/Raster.h"
+#include "platform/surface/RowKernels.h"
 #include "platform/surface/Surface.h"
 #include "platform/surface/SurfaceImpl.h"
 
@@ -18,28 +16,6 @@ void Surface::FloodFill(int x, int y, Colour border) {
 }
 
 namespace {
-
-// Paints, from x rightwards, four pixels at a time while none of the four is the border colour
-// and all lie at or before `right`; gives back the first pixel not painted, for the pixel by
-// pixel rest. The ground under a new hill is long runs of open pixels, looked at and painted
-// in a quarter of the steps: the ground fill of a New Game in the real window took 133-136 us
-// of CPU before, 92-129 us after (three alternating runs of 30 games each).
-int PaintRun(QRgb* line, int x, int right, QRgb border, QRgb fill) {
-#ifdef __SSE2__
-    const __m128i rgb = _mm_set1_epi32(0xFFFFFF);
-    const __m128i stop = _mm_set1_epi32(static_cast<int>(border));
-    const __m128i paint = _mm_set1_epi32(static_cast<int>(fill));
-    for (; x + 3 <= right; x += 4) {
-        auto* four = reinterpret_cast<__m128i*>(line + x);
-        const __m128i v = _mm_loadu_si128(four);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, rgb), stop)) != 0) break;
-        _mm_storeu_si128(four, paint);
-    }
-#else
-    (void)line, (void)right, (void)border, (void)fill;
-#endif
-    return x;
-}
 
 // The fill proper over raw rows, after Heckbert's seed fill: a stack of spans already painted,
 // each with the direction in which its neighbour row still has to be looked at, so that every

@@ -1,36 +1,24 @@
 #pragma once
-// The changes a surface holds back (Surface::HoldChanges): each area's pixels as they were,
-// and the part of it that has been drawn on since.
-#include <QRgb>
-#include <QSize>
-#include <array>
-#include <vector>
-
+// A surface's changes held back for as long as a guard lives, and compared when it ends: only
+// the pixels that came out different are reported (HeldChanges.cpp).
 #include "platform/surface/Surface.h"
 
 namespace platform {
 
-struct Surface::Held {
-    struct Area {
-        PixelRect area{0, 0, -1, -1};   // inside the image when the hold began
-        PixelRect drawn{0, 0, -1, -1};  // what the held changes touched, inside `area`
-        std::vector<QRgb> before;       // area's pixels, row by row, when the hold began
-    };
-    std::array<Area, kHeldAreas> areas;
-    int count = 0;  // areas in use
-    int depth = 0;  // holds begun and not yet reported
-    QSize size;     // of the image when the hold began
-
-    // Takes a change (inside the image, not empty) that lies wholly in one of the areas.
-    bool Take(const PixelRect& r) {
-        for (int i = 0; i < count; ++i) {
-            if (Contains(areas[i].area, r)) {
-                areas[i].drawn = Union(areas[i].drawn, r);
-                return true;
-            }
-        }
-        return false;
+// Holds a surface's changes for as long as it lives (Surface::HoldChanges) and reports what
+// differs when it ends.
+class HeldChanges {
+public:
+    HeldChanges(Surface& surface, PixelRect a, PixelRect b = PixelRect{0, 0, -1, -1})
+        : surface_(surface) {
+        surface_.HoldChanges(a, b);
     }
+    ~HeldChanges() { surface_.ReportHeld(); }
+    HeldChanges(const HeldChanges&) = delete;
+    HeldChanges& operator=(const HeldChanges&) = delete;
+
+private:
+    Surface& surface_;
 };
 
 }  // namespace platform

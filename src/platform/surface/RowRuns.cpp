@@ -1,39 +1,11 @@
 #include "platform/surface/RowRuns.h"
 
 #include <algorithm>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include "platform/surface/Raster.h"
+#include "platform/surface/RowKernels.h"
 
 namespace platform {
-
-namespace {
-
-// The first pixel from x on, before w, that is not `colour`; w where there is none. Four at a
-// time: the sky's rows are one run each, most of the field.
-int RunEnd(const QRgb* line, int x, int w, QRgb colour) {
-#ifdef __SSE2__
-    const __m128i same = _mm_set1_epi32(static_cast<int>(colour));
-    auto equal = [&](int at) {
-        return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at)), same);
-    };
-    for (; x + 16 <= w; x += 16) {
-        const __m128i all = _mm_and_si128(_mm_and_si128(equal(x), equal(x + 4)),
-                                          _mm_and_si128(equal(x + 8), equal(x + 12)));
-        if (_mm_movemask_epi8(all) != 0xFFFF) break;
-    }
-    for (; x + 4 <= w; x += 4) {
-        const auto four = static_cast<unsigned>(_mm_movemask_epi8(equal(x)));
-        if (four != 0xFFFFu) return x + __builtin_ctz(~four) / 4;
-    }
-#endif
-    while (x < w && line[x] == colour) ++x;
-    return x;
-}
-
-}  // namespace
 
 void RowRuns::Take(const QImage& image) {
     size_ = image.size();

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "platform/surface/Glyphs.h"
-#include "platform/surface/HeldChanges.h"
+#include "platform/surface/HeldAreas.h"
 #include "platform/surface/Painter.h"
 #include "platform/surface/Raster.h"
 #include "platform/surface/RoundLines.h"
@@ -205,10 +205,6 @@ void Surface::SetPictureToImage() {
 
 void Surface::ClearPicture() {
     impl_->DropPicture();
-}
-
-bool Surface::HasPicture() const {
-    return impl_->HasPicture();
 }
 
 void Surface::Refresh() {

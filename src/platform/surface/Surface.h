@@ -7,7 +7,8 @@
 // the flood fill (FloodFill), the copies between surfaces and to the screen (Blits), the
 // changes held back and compared (HeldChanges) and the conversions between plain pictures and
 // the toolkit's images (Pictures). The game sees this
-// header and PixelRect.h, which hold no toolkit type; the rest is the platform's own.
+// header, PixelRect.h and HeldChanges.h, which hold no toolkit type; the rest is the platform's
+// own.
 //
 // A drawing surface with a persistent 24-bit image: the playfield, the readout box, the sprite
 // boxes and the window itself.
@@ -57,9 +58,6 @@ public:
     void SetFillColor(Colour c) { fillColor_ = c; }
     platform::FillStyle FillStyle() const { return fillStyle_; }
     void SetFillStyle(platform::FillStyle s) { fillStyle_ = s; }
-    bool AutoRedraw() const { return autoRedraw_; }
-    // Drawing always lands in the persistent image; the flag is kept for callers that set it.
-    void SetAutoRedraw(bool on) { autoRedraw_ = on; }
     double CurrentX() const { return currentX_; }
     double CurrentY() const { return currentY_; }
     void SetCurrentX(double x) { currentX_ = x; }
@@ -91,7 +89,6 @@ public:
     // The background picture.
     void SetPictureToImage();  // Picture := Image
     void ClearPicture();       // Picture := nothing
-    bool HasPicture() const;
 
     // Shows the image on screen now instead of at the next repaint.
     void Refresh();
@@ -151,34 +148,17 @@ protected:
 private:
     void Changed(PixelRect r);  // clips r to the image and reports what is left
     void ChangedWhole();
-    struct Held;  // HeldChanges.h
+    struct HeldAreas;  // HeldAreas.h
     std::unique_ptr<Impl> impl_;
-    std::unique_ptr<Held> held_;  // made at the first hold
+    std::unique_ptr<HeldAreas> held_;  // made at the first hold
     Scale scale_ = Scale::Pixels;
     int drawWidth_ = 1;
     Colour foreColor_ = RGB(0, 0, 0);
     Colour fillColor_ = RGB(0, 0, 0);
     platform::FillStyle fillStyle_ = FillStyle::Transparent;
     Colour backColor_ = RGB(255, 255, 255);
-    bool autoRedraw_ = false;
     double currentX_ = 0;
     double currentY_ = 0;
-};
-
-// Holds a surface's changes for as long as it lives (Surface::HoldChanges) and reports what
-// differs when it ends.
-class HeldChanges {
-public:
-    HeldChanges(Surface& surface, PixelRect a, PixelRect b = PixelRect{0, 0, -1, -1})
-        : surface_(surface) {
-        surface_.HoldChanges(a, b);
-    }
-    ~HeldChanges() { surface_.ReportHeld(); }
-    HeldChanges(const HeldChanges&) = delete;
-    HeldChanges& operator=(const HeldChanges&) = delete;
-
-private:
-    Surface& surface_;
 };
 
 }  // namespace platform

@@ -39,6 +39,14 @@ private:
     QRgb At(int x, int y) const {
         return blank_ ? blankColour_ : reinterpret_cast<const QRgb*>(image_.constScanLine(y))[x];
     }
+    // Row y of the image from column `left` on; null while blank, when every pixel is
+    // BlankColour(). Saving and comparing whole rows at once keeps a flight step's two held
+    // tank areas (HeldChanges.cpp) at a fraction of a microsecond: pixel by pixel they cost it
+    // some 9 us (BM_TankFresh 5.6 us against 0.7 us before the hold).
+    const QRgb* RowFrom(int y, int left) const {
+        return blank_ ? nullptr : reinterpret_cast<const QRgb*>(image_.constScanLine(y)) + left;
+    }
+    QRgb BlankColour() const { return blankColour_; }
     // All `colour`, with no pixels.
     void MakeBlank(QSize size, QRgb colour);
     // A new size; what both sizes share is kept, the rest is `back`.
@@ -54,7 +62,6 @@ private:
     // The background picture.
     void KeepAsPicture();  // picture := the image
     void DropPicture();    // picture := nothing
-    bool HasPicture() const { return hasPicture_; }
 
     // The font Print writes in, measured once when it is set.
     void SetFont(const QFont& font);

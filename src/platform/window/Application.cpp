@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include "platform/desktop/FirstFrame.h"
+#include "platform/desktop/RepaintGrid.h"
 #include "platform/desktop/SessionBus.h"
 #include "platform/sound/Sound.h"
-#include "platform/window/FirstFrame.h"
-#include "platform/window/RepaintGrid.h"
 #include "platform/x11/KeyRepeat.h"
 #include "platform/x11/WindowLoss.h"
 

@@ -20,9 +20,9 @@
 #include "platform/controls/Control.h"
 #include "platform/controls/SystemColours.h"
 #include "platform/desktop/Display.h"
+#include "platform/desktop/RepaintGrid.h"
 #include "platform/surface/SurfaceImpl.h"
 #include "platform/wayland/Compositor.h"
-#include "platform/window/RepaintGrid.h"
 #include "platform/x11/NativeWindow.h"
 
 namespace platform {
@@ -102,8 +102,8 @@ struct Form::Impl {
 Form::Form() : win_(std::make_unique<Impl>()) {
     // The menu bar is always drawn inside the window. Said before the bar exists, the toolkit
     // also leaves out its set-up of a desktop-wide bar, which asks the session bus for a menu
-    // service at start-up (tests/platform/desktop/menu_service.sh). The image plugins load all the same:
-    // the bar's overflow button reads its icon from a file, and the toolkit's image reader
+    // service at start-up (tests/platform/desktop/menu_service.sh). The image plugins load all the
+    // same: the bar's overflow button reads its icon from a file, and the toolkit's image reader
     // loads every plugin while it looks for one that reads it.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     win_->window = new QMainWindow(nullptr, Qt::Window | Qt::FramelessWindowHint);

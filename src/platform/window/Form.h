@@ -1,9 +1,9 @@
 #pragma once
-// The window room: the one window (this header), the toolkit's application object that comes
-// before it (Application.h), the repaints kept on the display's whole pixels (RepaintGrid.h),
-// the work that waits for the first frame (FirstFrame.h), and what the window asks of the
-// windowing system beyond the toolkit (NativeWindow.h, private to this room). The controls
-// stand in platform/controls/.
+// The window room: the one window (this header) and the toolkit's application object that comes
+// before it (Application.h). What the window asks of the windowing system beyond the toolkit is
+// in platform/x11/NativeWindow.h; the repaints kept on the display's whole pixels and the work
+// that waits for the first frame are in platform/desktop/, beneath the controls, which use them
+// too. The controls stand in platform/controls/.
 //
 // The one window: a borderless, maximised top-level window with a menu bar and a client area
 // in which the controls stand at fixed places. The client area is itself a surface (the window
@@ -31,7 +31,7 @@ struct MenuItem {
     std::function<void()> onClick;
 };
 
-class Form : public Surface {
+class Form : public Surface, public ControlHost {
 public:
     Form();
     ~Form() override;
@@ -73,13 +73,13 @@ public:
     Picture Grab();
 
     // Client-area widget (platform code only).
-    QWidget* ClientWidget() const;
+    QWidget* ClientWidget() const override;
     QMainWindow* Window() const;
     QWidget* HostWidget() const override { return ClientWidget(); }
 
     // For the controls' constructors.
-    void Register(Control* c) { controls_.push_back(c); }
-    void Unregister(Control* c);
+    void Register(Control* c) override { controls_.push_back(c); }
+    void Unregister(Control* c) override;
 
 protected:
     void ImageChanged(const PixelRect& changed) override;

@@ -9,8 +9,6 @@
 #include <xcb/randr.h>
 #endif
 
-#include "platform/desktop/Scale.h"
-
 namespace platform {
 
 namespace {

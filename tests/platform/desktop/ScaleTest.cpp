@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/desktop/Scale.h"
+#include "platform/x11/Screen.h"
 
 using namespace platform;
 

@@ -6,7 +6,7 @@
 #include <QPoint>
 #include <QRect>
 
-#include "platform/window/RepaintGrid.h"
+#include "platform/desktop/RepaintGrid.h"
 
 namespace {
 

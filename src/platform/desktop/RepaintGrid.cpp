@@ -1,4 +1,4 @@
-#include "platform/window/RepaintGrid.h"
+#include "platform/desktop/RepaintGrid.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "platform/window/FirstFrame.h"
+#include "platform/desktop/FirstFrame.h"
 
 #include <QApplication>
 #include <QEvent>

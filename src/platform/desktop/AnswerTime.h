@@ -1,20 +1,11 @@
 #pragma once
-// What the display tells about the screen the window opens on, and how long it is given to tell.
-// Shared by the ways of asking each kind of display (platform/x11/Screen.h, WaylandOutput.h).
+// How long a display is given to tell about the screen the window opens on.
 #include <functional>
 #include <optional>
-#include <string>
+
+#include "platform/ScreenFacts.h"
 
 namespace platform {
-
-// What a display that answered tells about the screen the window opens on.
-struct ScreenFacts {
-    int width = 0;  // in the screen's own pixels
-    int height = 0;
-    std::string name;
-    int logicalDpi = 0;
-    int platformScale = 1;
-};
 
 enum class Answer { Opened, Refused, Silent };
 
