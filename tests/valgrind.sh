@@ -29,7 +29,8 @@ for p in platform platform/surface platform/controls platform/window platform/de
     app game battlefield tanks shot assets monkey; do
     programs+=("$build/tests/$p/test_${p//\//_}")
 done
-programs+=("$build/tests/platform/sound/test_sounds_files" "$build/tests/platform/sound/test_sounds_nodevice")
+programs+=("$build/tests/platform/sound/test_sounds_files" "$build/tests/platform/sound/test_sounds_nodevice"
+    "$build/tests/platform/sound/test_sounds_exit")
 for p in "${programs[@]}"; do
     [[ -x $p ]] || { echo "valgrind: no test program at $p (build it first)" >&2; exit 1; }
 done

@@ -4,6 +4,8 @@
 #include <SDL_mixer.h>
 #include <dlfcn.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -36,8 +38,10 @@ void QuietenAlsa() {
     }
 }
 
-std::string sdlLibraryName = kSdlLibrary;
-std::string mixerLibraryName = kMixerLibrary;
+// Plain pointers to texts that last as long as the program, never objects with a destructor: the
+// worker may still be inside dlopen with them while the exit handlers run.
+const char* sdlLibraryName = kSdlLibrary;
+const char* mixerLibraryName = kMixerLibrary;
 
 // Every SDL and mixer function the device calls. The program does not link the libraries: the
 // dynamic loader would then load them, and the forty-odd libraries behind them (sound servers,
@@ -47,8 +51,8 @@ std::string mixerLibraryName = kMixerLibrary;
     X(SDL_SetHintWithPriority) X(SDL_SetHint) X(SDL_LogSetOutputFunction) \
     X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_TLSCleanup) X(SDL_RWFromConstMem)
 #define LOBWERK_MIXER_FUNCTIONS(X) \
-    X(Mix_Init) X(Mix_Quit) X(Mix_OpenAudio) X(Mix_AllocateChannels) X(Mix_QuerySpec) \
-    X(Mix_LoadWAV_RW) X(Mix_FreeChunk) X(Mix_QuickLoad_RAW) X(Mix_PlayChannelTimed)
+    X(Mix_Init) X(Mix_Quit) X(Mix_OpenAudio) X(Mix_CloseAudio) X(Mix_AllocateChannels) \
+    X(Mix_QuerySpec) X(Mix_LoadWAV_RW) X(Mix_FreeChunk) X(Mix_QuickLoad_RAW) X(Mix_PlayChannelTimed)
 // clang-format on
 
 // The two libraries, loaded whole on first use and then kept for good: once SDL has run, what it
@@ -60,11 +64,13 @@ struct SdlLibrary {
 #undef LOBWERK_POINTER
 
     // All or nothing: with a library or a single function missing, nothing is kept loaded (none
-    // of their code has run yet) and every pointer stays null.
-    bool Load() {
-        void* sdl = dlopen(sdlLibraryName.c_str(), RTLD_LAZY | RTLD_LOCAL);
-        void* mixer =
-            sdl == nullptr ? nullptr : dlopen(mixerLibraryName.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    // of their code has run yet) and every pointer stays null. Once `quitting` holds, the load
+    // stops where it is and leaves the loader alone: the exit is unloading everything by then.
+    bool Load(const std::atomic<bool>& quitting) {
+        void* sdl = dlopen(sdlLibraryName, RTLD_LAZY | RTLD_LOCAL);
+        if (quitting) return false;
+        void* mixer = sdl == nullptr ? nullptr : dlopen(mixerLibraryName, RTLD_LAZY | RTLD_LOCAL);
+        if (quitting) return false;
         bool found = mixer != nullptr;
 #define LOBWERK_RESOLVE(library, name) \
     found = found && (name = reinterpret_cast<decltype(name)>(dlsym(library, #name))) != nullptr;
@@ -85,7 +91,7 @@ struct SdlLibrary {
 
 }  // namespace
 
-void UseSoundLibraries(const std::string& sdl, const std::string& mixer) {
+void UseSoundLibraries(const char* sdl, const char* mixer) {
     sdlLibraryName = sdl;
     mixerLibraryName = mixer;
 }
@@ -99,6 +105,9 @@ void UseSoundLibraries(const std::string& sdl, const std::string& mixer) {
 // as it is open.
 class SdlSoundDevice final : public SoundDevice {
 public:
+    // The one device of the process, created on first use.
+    static SdlSoundDevice& TheDevice();
+
     void Play(const std::string& path) override {
         std::lock_guard lock(mutex_);
         if (failed_) return;
@@ -118,6 +127,10 @@ private:
     static constexpr int kRate = 44100;
     static constexpr int kBufferFrames = 1024;
 
+    // How long the exit waits for the worker and SDL's audio thread to stop: closing the output
+    // takes a few milliseconds, and a device that hangs must not hold the program's end.
+    static constexpr std::chrono::seconds kExitWait{1};
+
     void StartLocked() {
         if (started_ || failed_) return;
         started_ = true;
@@ -126,31 +139,63 @@ private:
         } catch (const std::system_error&) {
             failed_ = true;
             pending_.reset();
+            return;
         }
+        // Registered now, after whatever the program had set up before its first sound, so it runs
+        // before the exit destroys any of that.
+        std::atexit([] { TheDevice().StopForExit(); });
+    }
+
+    // Among the exit handlers (exit(), or the end of main): the worker, and SDL's audio thread
+    // with it, stop before the rest of the exit handlers and the libraries' own destructors tear
+    // down what they might touch. The game's own ways out end the process without any of this.
+    void StopForExit() {
+        std::unique_lock lock(mutex_);
+        quitting_ = true;
+        wake_.notify_all();
+        // Past the wait the worker is left where it is, inside a library call that does not
+        // return; from there it reaches nothing of ours but this object, which is never destroyed.
+        stopped_.wait_for(lock, kExitWait, [this] { return workerDone_; });
     }
 
     void Run() {
-        const bool loaded = sdl_.Load();
-        if (!loaded || !Open()) {
+        const bool loaded = sdl_.Load(quitting_);
+        const bool opened = loaded && !quitting_ && Open();
+        std::unique_lock lock(mutex_);
+        if (!opened) {
             // SDL keeps an error text per thread that asked it something; a thread of ours must
             // hand it back itself before it ends.
             if (loaded) sdl_.SDL_TLSCleanup();
-            std::lock_guard lock(mutex_);
             // Remembered for good: a machine without sound stays silent instead of trying again
             // on every cue.
             failed_ = true;
             pending_.reset();
+            EndWorkerLocked();
             return;
         }
-        std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [this] { return pending_.has_value(); });
+            wake_.wait(lock, [this] { return pending_.has_value() || quitting_; });
+            if (quitting_) break;
             const std::string path = std::move(*pending_);
             pending_.reset();
             lock.unlock();
             PlayNow(path);
             lock.lock();
         }
+        lock.unlock();
+        // Closing the output waits for SDL's audio thread to end.
+        sdl_.Mix_CloseAudio();
+        sdl_.Mix_Quit();
+        sdl_.SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl_.SDL_TLSCleanup();
+        lock.lock();
+        EndWorkerLocked();
+    }
+
+    // The worker's last step: after it, the thread touches nothing but this object's mutex.
+    void EndWorkerLocked() {
+        workerDone_ = true;
+        stopped_.notify_all();
     }
 
     bool Open() {
@@ -245,8 +290,12 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable stopped_;
     bool started_ = false;
     bool failed_ = false;
+    bool workerDone_ = false;
+    // Also read without the lock between the worker's library loads.
+    std::atomic<bool> quitting_ = false;
     std::optional<std::string> pending_;
 
     // Touched by the worker thread only.
@@ -260,19 +309,15 @@ private:
     std::vector<std::int16_t> tone_;
 };
 
-namespace {
-
-SdlSoundDevice& TheSdlSoundDevice() {
-    // Deliberately leaked: the detached worker may still be waiting on its members while the
-    // program exits, and the operating system closes the audio device for us.
+SdlSoundDevice& SdlSoundDevice::TheDevice() {
+    // Deliberately leaked: a worker stuck in a library call at exit may still reach its members
+    // while the process ends.
     static SdlSoundDevice* const device = new SdlSoundDevice;
     return *device;
 }
 
-}  // namespace
-
 SoundDevice& RealSoundDevice() {
-    return TheSdlSoundDevice();
+    return SdlSoundDevice::TheDevice();
 }
 
 }  // namespace platform

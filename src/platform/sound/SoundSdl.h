@@ -1,7 +1,5 @@
 #pragma once
 // The real sound device, on SDL_mixer. Private to the platform layer: the game sees only Sound.h.
-#include <string>
-
 #include "platform/sound/Sound.h"
 
 namespace platform {
@@ -17,7 +15,8 @@ inline constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
 inline constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
 
 // Has the device load other libraries instead, so that a test can meet one that is missing or
-// incomplete. Only before the device is prepared or plays its first cue.
-void UseSoundLibraries(const std::string& sdl, const std::string& mixer);
+// incomplete. Only before the device is prepared or plays its first cue. The texts are kept, not
+// copied, and must last as long as the program (string literals do).
+void UseSoundLibraries(const char* sdl, const char* mixer);
 
 }  // namespace platform
