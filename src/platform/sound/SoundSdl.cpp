@@ -247,23 +247,14 @@ private:
         if (memory == nullptr) return nullptr;
         // The chunk holds its own samples, not the file's bytes, so the memory is closed here.
         Mix_Chunk* chunk = sdl_.Mix_LoadWAV_RW(memory, 1);
-        if (chunk != nullptr && !Audible(*chunk)) {
+        // The decoder takes a file cut short as it stands and plays the fragment left, often a few
+        // samples of silence after the header; a cue that cannot be played whole brings the alert
+        // instead. A complete file plays, however short.
+        if (chunk != nullptr && (chunk->alen == 0 || !SoundFileComplete(*bytes))) {
             sdl_.Mix_FreeChunk(chunk);
             return nullptr;
         }
         return chunk;
-    }
-
-    // The decoder takes a file cut short after its header as it stands and plays the few samples
-    // left: silence, where a cue that cannot be played must bring the alert. A cue is a sound of
-    // a tenth of a second or more; under 5 ms (about 220 frames) nothing is heard but a click at
-    // most, so such a file counts as one that cannot be played.
-    bool Audible(const Mix_Chunk& chunk) const {
-        constexpr int kShortestMilliseconds = 5;
-        const int frameBytes = SDL_AUDIO_BITSIZE(format_) / 8 * channels_;
-        if (frameBytes <= 0 || rate_ <= 0) return false;
-        return chunk.alen / static_cast<Uint32>(frameBytes) >=
-               static_cast<Uint32>(rate_ * kShortestMilliseconds / 1000);
     }
 
     Mix_Chunk* Alert() {
