@@ -4,6 +4,8 @@
 # (libraries' own leaks only) are turned into valgrind's format first.
 #
 #   valgrind.sh BUILD_DIR SUPPRESSIONS
+#
+# JOBS programs run at once (the processors this process may use when unset).
 set -u
 
 build=${1:?build directory}
@@ -52,4 +54,4 @@ run() { # PROGRAM: one test program, its log kept apart
 }
 export -f run
 export work
-printf '%s\n' "${programs[@]}" | xargs -P "$(nproc 2>/dev/null || echo 2)" -I{} bash -c 'run "$1"' _ {}
+printf '%s\n' "${programs[@]}" | xargs -P "${JOBS:-$(nproc 2>/dev/null || echo 2)}" -I{} bash -c 'run "$1"' _ {}
