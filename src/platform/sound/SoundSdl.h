@@ -7,7 +7,8 @@ namespace platform {
 // The one real device of the process. It is created on first use and never destroyed, so its
 // worker thread can never outlive it, however the program ends. Nothing of it runs before it is
 // prepared or plays its first cue: either starts its worker, which loads the sound libraries and
-// opens the audio output.
+// opens the audio output. At exit (exit(), the end of main) the worker stops and the output closes
+// before what was set up earlier, and the libraries' own state, are torn down; a second at most.
 SoundDevice& RealSoundDevice();
 
 // The libraries the device loads, by the names the dynamic loader looks for.
