@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -143,6 +144,7 @@ private:
         }
         // Registered now, after whatever the program had set up before its first sound, so it runs
         // before the exit destroys any of that.
+        workerProcess_ = ::getpid();
         std::atexit([] { TheDevice().StopForExit(); });
     }
 
@@ -150,6 +152,9 @@ private:
     // with it, stop before the rest of the exit handlers and the libraries' own destructors tear
     // down what they might touch. The game's own ways out end the process without any of this.
     void StopForExit() {
+        // A child forked from this process has the handler but not the worker, and maybe the
+        // lock as the worker held it at the fork: there is nothing to stop, nor to wait for.
+        if (::getpid() != workerProcess_) return;
         std::unique_lock lock(mutex_);
         quitting_ = true;
         wake_.notify_all();
@@ -285,6 +290,7 @@ private:
     bool started_ = false;
     bool failed_ = false;
     bool workerDone_ = false;
+    pid_t workerProcess_ = 0;
     // Also read without the lock between the worker's library loads.
     std::atomic<bool> quitting_ = false;
     std::optional<std::string> pending_;
