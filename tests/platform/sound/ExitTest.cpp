@@ -1,11 +1,14 @@
-// The program ends while the real device's worker is still busy: the exit handlers run (exit(),
-// as the toolkit calls when its display is lost, or the end of main) while the worker loads the
-// sound library. The worker may not touch what the exit has torn down.
+// The program ends while the real device is busy: the exit handlers run (exit(), as the toolkit
+// calls when its display is lost, or the end of main) while the worker loads the sound library,
+// or while a cue plays. The worker may not touch what the exit tears down, and by the time the
+// handlers the program set up before its first sound run, no thread of the sound runs any more.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "SoundTestSupport.h"
@@ -19,24 +22,74 @@ using namespace soundtest;
 
 fs::path scratch;
 
-// Ends the process with exit() once the worker is inside the slow library's load; status 3 when
-// the load never started.
-[[noreturn]] void EndWhileTheLibraryLoads() {
-    platform::UseSoundLibraries(LOBWERK_SLOW_LIBRARY, platform::kMixerLibrary);
-    platform::PrepareSound();
+// The threads of the process before its first sound.
+std::size_t threadsBefore = 0;
+
+struct BusyDevice {
+    const char* name;
+    // Starts the device; returns once it is in the state the case is about.
+    bool (*busy)();
+};
+
+void PrintTo(const BusyDevice& c, std::ostream* out) {
+    *out << c.name;
+}
+
+bool WaitFor(const std::function<bool()>& done) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!LibraryLoaded("liblobwerk_slow_sound_library")) {
-        if (std::chrono::steady_clock::now() > until) std::_Exit(3);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    return true;
+}
+
+// Ends the process with exit() once the device is busy. The handler set up before the first
+// sound ends it with status 4 if a thread of the sound still runs then; 3 is a device that never
+// got busy.
+[[noreturn]] void EndWhileBusy(const BusyDevice& c) {
+    threadsBefore = ThreadCount();
+    std::atexit([] {
+        if (!ThreadCountFallsTo(threadsBefore)) std::_Exit(4);
+    });
+    if (!c.busy()) std::_Exit(3);
     std::exit(0);
 }
 
-TEST(EndOfProgram, WhileTheWorkerLoadsTheSoundLibrary) {
-    // The sanitizers, and valgrind, end the process with another status when either side reads
+class EndOfProgram : public testing::TestWithParam<BusyDevice> {};
+
+TEST_P(EndOfProgram, LeavesNoSoundThreadRunningAndReadsNothingFreed) {
+    // The sanitizers, and valgrind, end the process with another status when the worker reads
     // freed memory.
-    EXPECT_EXIT(EndWhileTheLibraryLoads(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(EndWhileBusy(GetParam()), testing::ExitedWithCode(0), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    , EndOfProgram,
+    testing::Values(
+        // A stand-in for the library that takes half a second to load.
+        BusyDevice{"WhileTheLibraryLoads",
+                   [] {
+                       platform::UseSoundLibraries(LOBWERK_SLOW_LIBRARY, platform::kMixerLibrary);
+                       platform::PrepareSound();
+                       return WaitFor(
+                           [] { return LibraryLoaded("liblobwerk_slow_sound_library"); });
+                   }},
+        // A cue of four seconds, of which SDL's disk driver has written some.
+        BusyDevice{"WhileACuePlays",
+                   [] {
+                       const fs::path folder = scratch / "playing";
+                       fs::create_directories(folder);
+                       UseDiskDriver(folder / "output.raw", folder / "no-theme");
+                       const std::string cue = (folder / "LONG.WAV").string();
+                       WriteFixture(cue, Steady(6000, 4.0));
+                       platform::CurrentSoundDevice().Play(cue);
+                       Recording output((folder / "output.raw").string());
+                       return output.WaitUntil(
+                           [&] { return output.FindSteady(6000, 0).has_value(); },
+                           std::chrono::seconds(10));
+                   }}),
+    [](const testing::TestParamInfo<BusyDevice>& info) { return std::string(info.param.name); });
 
 }  // namespace
 
