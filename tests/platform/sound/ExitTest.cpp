@@ -29,6 +29,9 @@ struct BusyDevice {
     const char* name;
     // Starts the device; returns once it is in the state the case is about.
     bool (*busy)();
+    // Whether the sound's threads have all ended by the time the earlier handlers run. A load
+    // that outlasts the exit's wait is left to finish on its own.
+    bool stopped;
 };
 
 void PrintTo(const BusyDevice& c, std::ostream* out) {
@@ -49,9 +52,11 @@ bool WaitFor(const std::function<bool()>& done) {
 // got busy.
 [[noreturn]] void EndWhileBusy(const BusyDevice& c) {
     threadsBefore = ThreadCount();
-    std::atexit([] {
-        if (!ThreadCountFallsTo(threadsBefore)) std::_Exit(4);
-    });
+    if (c.stopped) {
+        std::atexit([] {
+            if (!ThreadCountFallsTo(threadsBefore)) std::_Exit(4);
+        });
+    }
     if (!c.busy()) std::_Exit(3);
     std::exit(0);
 }
@@ -67,14 +72,16 @@ TEST_P(EndOfProgram, LeavesNoSoundThreadRunningAndReadsNothingFreed) {
 INSTANTIATE_TEST_SUITE_P(
     , EndOfProgram,
     testing::Values(
-        // A stand-in for the library that takes half a second to load.
+        // A stand-in for the library that takes longer to load than the exit waits: the exit
+        // goes on while the worker is inside dlopen.
         BusyDevice{"WhileTheLibraryLoads",
                    [] {
                        platform::UseSoundLibraries(LOBWERK_SLOW_LIBRARY, platform::kMixerLibrary);
                        platform::PrepareSound();
                        return WaitFor(
                            [] { return LibraryLoaded("liblobwerk_slow_sound_library"); });
-                   }},
+                   },
+                   false},
         // A cue of four seconds, of which SDL's disk driver has written some.
         BusyDevice{"WhileACuePlays",
                    [] {
@@ -88,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                        return output.WaitUntil(
                            [&] { return output.FindSteady(6000, 0).has_value(); },
                            std::chrono::seconds(10));
-                   }}),
+                   },
+                   true}),
     [](const testing::TestParamInfo<BusyDevice>& info) { return std::string(info.param.name); });
 
 }  // namespace
