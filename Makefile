@@ -1,6 +1,6 @@
 # The two commands of the README. Each one installs what is missing first.
-.PHONY: run test test-asan soak build build-game build-asan configure configure-game configure-asan \
-	bootstrap bootstrap-run bench package clean
+.PHONY: run test test-asan test-valgrind soak build build-game build-asan configure configure-game \
+	configure-asan bootstrap bootstrap-run bench package clean
 
 BUILD_DIR := build
 ASAN_DIR := build-asan
@@ -25,13 +25,17 @@ test: build build-asan
 test-asan: build-asan
 	ctest --preset asan -j $(JOBS)
 
+# The unit test programs under valgrind's memcheck, JOBS at a time; .ci/run runs it after the suite.
+test-valgrind: build
+	JOBS=$(JOBS) tests/valgrind.sh $(BUILD_DIR) tests/sanitizers.supp
+
 # The long runs: 100,000 monkey events, 1,000 games in one process, and the unit suites under
 # valgrind.
 soak: build
 	LOBWERK_MONKEY_SEED=$(LOBWERK_MONKEY_SEED) LOBWERK_MONKEY_EVENTS=100000 \
 	  ./$(BUILD_DIR)/tests/monkey/test_monkey --gtest_filter='MonkeyTest.*'
 	LOBWERK_LONG_RUN_GAMES=1000 ./$(BUILD_DIR)/tests/monkey/test_monkey --gtest_filter='LongRun.*'
-	tests/valgrind.sh $(BUILD_DIR) tests/sanitizers.supp
+	JOBS=$(JOBS) tests/valgrind.sh $(BUILD_DIR) tests/sanitizers.supp
 
 # Each figure beside its anchor: the hot paths in process, then start-up and memory beside a
 # bare window, then the CPU share of the real program under Xvfb, then its flights, New Game and

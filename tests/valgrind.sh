@@ -4,6 +4,8 @@
 # (libraries' own leaks only) are turned into valgrind's format first.
 #
 #   valgrind.sh BUILD_DIR SUPPRESSIONS
+#
+# JOBS programs run at once (the processors this process may use when unset).
 set -u
 
 build=${1:?build directory}
@@ -29,7 +31,8 @@ for p in platform platform/surface platform/controls platform/window platform/de
     app game battlefield tanks shot assets monkey; do
     programs+=("$build/tests/$p/test_${p//\//_}")
 done
-programs+=("$build/tests/platform/sound/test_sounds_files" "$build/tests/platform/sound/test_sounds_nodevice")
+programs+=("$build/tests/platform/sound/test_sounds_files" "$build/tests/platform/sound/test_sounds_nodevice"
+    "$build/tests/platform/sound/test_sounds_exit")
 for p in "${programs[@]}"; do
     [[ -x $p ]] || { echo "valgrind: no test program at $p (build it first)" >&2; exit 1; }
 done
@@ -51,4 +54,4 @@ run() { # PROGRAM: one test program, its log kept apart
 }
 export -f run
 export work
-printf '%s\n' "${programs[@]}" | xargs -P "$(nproc 2>/dev/null || echo 2)" -I{} bash -c 'run "$1"' _ {}
+printf '%s\n' "${programs[@]}" | xargs -P "${JOBS:-$(nproc 2>/dev/null || echo 2)}" -I{} bash -c 'run "$1"' _ {}

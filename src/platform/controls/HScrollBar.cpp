@@ -1,7 +1,12 @@
 #include "platform/controls/HScrollBar.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTimer>
 #include <utility>
 
 #include "platform/desktop/RepaintGrid.h"
@@ -13,11 +18,45 @@ namespace {
 // The keys of the desktop's standard horizontal bar. Qt's scroll bars invert their controls
 // so that Up and Page Up scroll a page back, which also turns Left and Right around on a
 // horizontal bar; the keys are therefore mapped here one by one.
+//
+// A bar that has the keyboard shows it the desktop's way: its thumb blinks, drawn inverted every
+// other half of the text cursor's blink. Nothing of it exists while the bar lacks the focus: the
+// timer runs only between focus in and focus out, and an unfocused bar paints as the toolkit
+// paints it.
 class BarWidget : public QScrollBar {
 public:
-    explicit BarWidget(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {}
+    explicit BarWidget(QWidget* parent) : QScrollBar(Qt::Horizontal, parent), blink_(this) {
+        blink_.setObjectName("focusBlink");
+        QObject::connect(&blink_, &QTimer::timeout, this, [this] { Mark(!marked_); });
+    }
 
 protected:
+    void focusInEvent(QFocusEvent* e) override {
+        QScrollBar::focusInEvent(e);
+        StartBlinking();
+    }
+
+    void focusOutEvent(QFocusEvent* e) override {
+        QScrollBar::focusOutEvent(e);
+        blink_.stop();
+        Mark(false);
+    }
+
+    // A thumb the keys have just moved is shown marked, so that it never seems to vanish as it
+    // goes.
+    void sliderChange(SliderChange change) override {
+        QScrollBar::sliderChange(change);
+        if (change == SliderValueChange && blink_.isActive()) StartBlinking();
+    }
+
+    void paintEvent(QPaintEvent* e) override {
+        QScrollBar::paintEvent(e);
+        if (!marked_) return;
+        QPainter p(this);
+        p.setCompositionMode(QPainter::CompositionMode_Difference);
+        p.fillRect(Thumb(), Qt::white);
+    }
+
     void keyPressEvent(QKeyEvent* e) override {
         static const std::pair<int, SliderAction> kKeys[] = {
             {Qt::Key_Left, SliderSingleStepSub},  {Qt::Key_Up, SliderSingleStepSub},
@@ -34,6 +73,30 @@ protected:
         }
         QScrollBar::keyPressEvent(e);
     }
+
+private:
+    QRect Thumb() const {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider,
+                                       this);
+    }
+
+    void StartBlinking() {
+        // A desktop that turns the cursor's blink off gets a thumb that stays marked.
+        const int flash = QApplication::cursorFlashTime();
+        Mark(true);
+        if (flash > 0) blink_.start(flash / 2);
+    }
+
+    void Mark(bool marked) {
+        if (marked == marked_) return;
+        marked_ = marked;
+        UpdateOnRepaintGrid(this, Thumb());
+    }
+
+    QTimer blink_;
+    bool marked_ = false;
 };
 
 }  // namespace

@@ -7,8 +7,8 @@
 // The promises every device keeps:
 //  - Play returns at once; the sound plays on outside the caller's thread.
 //  - A new Play stops the cue of this program that is still sounding.
-//  - A file that is missing, cannot be decoded or holds next to no sound (under 5 ms) plays a
-//    default alert sound instead.
+//  - A file that is missing, cannot be decoded, is cut short or holds no samples plays a
+//    default alert sound instead. A complete file plays, however short.
 //  - No audio device (or no sound server) means silence and nothing else.
 //  - Nothing of the audio system is loaded before the program's first frame or its first cue,
 //    whichever comes first.

@@ -104,6 +104,29 @@ std::optional<std::vector<std::uint8_t>> ReadSoundFile(const std::string& path, 
     return contents;
 }
 
+bool SoundFileComplete(const std::vector<std::uint8_t>& bytes) {
+    auto tagAt = [&bytes](std::size_t at, const char* tag) {
+        return bytes.size() >= at + 4 && std::equal(tag, tag + 4, bytes.begin() + at);
+    };
+    auto sizeAt = [&bytes](std::size_t at) {
+        return static_cast<std::uint32_t>(bytes[at]) |
+               static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
+               static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
+               static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+    };
+    if (!tagAt(0, "RIFF")) return true;
+    if (!tagAt(8, "WAVE")) return false;
+    // The chunks one after another, each padded to an even length; the samples are in "data".
+    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        const std::uint64_t size = sizeAt(at + 4);
+        const std::uint64_t left = bytes.size() - (at + 8);
+        if (size > left) return false;
+        if (tagAt(at, "data")) return true;
+        at += 8 + static_cast<std::size_t>(size + (size & 1));
+    }
+    return false;
+}
+
 std::vector<std::string> DataFolders(const char* dataHome, const char* home, const char* dataDirs) {
     std::vector<std::string> folders;
     auto add = [&folders](std::string folder) {

@@ -26,6 +26,12 @@ constexpr std::size_t kMaxSoundFileBytes = 16u << 20;
 std::optional<std::vector<std::uint8_t>> ReadSoundFile(const std::string& path,
                                                        std::size_t limit = kMaxSoundFileBytes);
 
+// Whether `bytes`, a whole sound file, hold every sample they declare. A RIFF/WAVE file cut short
+// (its data chunk, or a chunk before it, declaring more bytes than follow) or without any data
+// chunk does not: the decoder would take it as it stands and play a fragment, or silence. Any
+// other file is left to the decoder to judge.
+bool SoundFileComplete(const std::vector<std::uint8_t>& bytes);
+
 // The folders a program whose real file lies in `programFolder` looks for its cues in, in order:
 // that folder itself (the build tree, and an install that keeps the cues beside the program),
 // then `dataFolder` taken relative to it, unless it is empty (Debian's games layout: from

@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -36,8 +39,10 @@ void QuietenAlsa() {
     }
 }
 
-std::string sdlLibraryName = kSdlLibrary;
-std::string mixerLibraryName = kMixerLibrary;
+// Plain pointers to texts that last as long as the program, never objects with a destructor: the
+// worker may still be inside dlopen with them while the exit handlers run.
+const char* sdlLibraryName = kSdlLibrary;
+const char* mixerLibraryName = kMixerLibrary;
 
 // Every SDL and mixer function the device calls. The program does not link the libraries: the
 // dynamic loader would then load them, and the forty-odd libraries behind them (sound servers,
@@ -47,8 +52,8 @@ std::string mixerLibraryName = kMixerLibrary;
     X(SDL_SetHintWithPriority) X(SDL_SetHint) X(SDL_LogSetOutputFunction) \
     X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_TLSCleanup) X(SDL_RWFromConstMem)
 #define LOBWERK_MIXER_FUNCTIONS(X) \
-    X(Mix_Init) X(Mix_Quit) X(Mix_OpenAudio) X(Mix_AllocateChannels) X(Mix_QuerySpec) \
-    X(Mix_LoadWAV_RW) X(Mix_FreeChunk) X(Mix_QuickLoad_RAW) X(Mix_PlayChannelTimed)
+    X(Mix_Init) X(Mix_Quit) X(Mix_OpenAudio) X(Mix_CloseAudio) X(Mix_AllocateChannels) \
+    X(Mix_QuerySpec) X(Mix_LoadWAV_RW) X(Mix_FreeChunk) X(Mix_QuickLoad_RAW) X(Mix_PlayChannelTimed)
 // clang-format on
 
 // The two libraries, loaded whole on first use and then kept for good: once SDL has run, what it
@@ -60,11 +65,13 @@ struct SdlLibrary {
 #undef LOBWERK_POINTER
 
     // All or nothing: with a library or a single function missing, nothing is kept loaded (none
-    // of their code has run yet) and every pointer stays null.
-    bool Load() {
-        void* sdl = dlopen(sdlLibraryName.c_str(), RTLD_LAZY | RTLD_LOCAL);
-        void* mixer =
-            sdl == nullptr ? nullptr : dlopen(mixerLibraryName.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    // of their code has run yet) and every pointer stays null. Once `quitting` holds, the load
+    // stops where it is and leaves the loader alone: the exit is unloading everything by then.
+    bool Load(const std::atomic<bool>& quitting) {
+        void* sdl = dlopen(sdlLibraryName, RTLD_LAZY | RTLD_LOCAL);
+        if (quitting) return false;
+        void* mixer = sdl == nullptr ? nullptr : dlopen(mixerLibraryName, RTLD_LAZY | RTLD_LOCAL);
+        if (quitting) return false;
         bool found = mixer != nullptr;
 #define LOBWERK_RESOLVE(library, name) \
     found = found && (name = reinterpret_cast<decltype(name)>(dlsym(library, #name))) != nullptr;
@@ -85,7 +92,7 @@ struct SdlLibrary {
 
 }  // namespace
 
-void UseSoundLibraries(const std::string& sdl, const std::string& mixer) {
+void UseSoundLibraries(const char* sdl, const char* mixer) {
     sdlLibraryName = sdl;
     mixerLibraryName = mixer;
 }
@@ -99,6 +106,9 @@ void UseSoundLibraries(const std::string& sdl, const std::string& mixer) {
 // as it is open.
 class SdlSoundDevice final : public SoundDevice {
 public:
+    // The one device of the process, created on first use.
+    static SdlSoundDevice& TheDevice();
+
     void Play(const std::string& path) override {
         std::lock_guard lock(mutex_);
         if (failed_) return;
@@ -118,6 +128,10 @@ private:
     static constexpr int kRate = 44100;
     static constexpr int kBufferFrames = 1024;
 
+    // How long the exit waits for the worker and SDL's audio thread to stop: closing the output
+    // takes a few milliseconds, and a device that hangs must not hold the program's end.
+    static constexpr std::chrono::seconds kExitWait{1};
+
     void StartLocked() {
         if (started_ || failed_) return;
         started_ = true;
@@ -126,31 +140,67 @@ private:
         } catch (const std::system_error&) {
             failed_ = true;
             pending_.reset();
+            return;
         }
+        // Registered now, after whatever the program had set up before its first sound, so it runs
+        // before the exit destroys any of that.
+        workerProcess_ = ::getpid();
+        std::atexit([] { TheDevice().StopForExit(); });
+    }
+
+    // Among the exit handlers (exit(), or the end of main): the worker, and SDL's audio thread
+    // with it, stop before the rest of the exit handlers and the libraries' own destructors tear
+    // down what they might touch. The game's own ways out end the process without any of this.
+    void StopForExit() {
+        // A child forked from this process has the handler but not the worker, and maybe the
+        // lock as the worker held it at the fork: there is nothing to stop, nor to wait for.
+        if (::getpid() != workerProcess_) return;
+        std::unique_lock lock(mutex_);
+        quitting_ = true;
+        wake_.notify_all();
+        // Past the wait the worker is left where it is, inside a library call that does not
+        // return; from there it reaches nothing of ours but this object, which is never destroyed.
+        stopped_.wait_for(lock, kExitWait, [this] { return workerDone_; });
     }
 
     void Run() {
-        const bool loaded = sdl_.Load();
-        if (!loaded || !Open()) {
+        const bool loaded = sdl_.Load(quitting_);
+        const bool opened = loaded && !quitting_ && Open();
+        std::unique_lock lock(mutex_);
+        if (!opened) {
             // SDL keeps an error text per thread that asked it something; a thread of ours must
             // hand it back itself before it ends.
             if (loaded) sdl_.SDL_TLSCleanup();
-            std::lock_guard lock(mutex_);
             // Remembered for good: a machine without sound stays silent instead of trying again
             // on every cue.
             failed_ = true;
             pending_.reset();
+            EndWorkerLocked();
             return;
         }
-        std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [this] { return pending_.has_value(); });
+            wake_.wait(lock, [this] { return pending_.has_value() || quitting_; });
+            if (quitting_) break;
             const std::string path = std::move(*pending_);
             pending_.reset();
             lock.unlock();
             PlayNow(path);
             lock.lock();
         }
+        lock.unlock();
+        // Closing the output waits for SDL's audio thread to end.
+        sdl_.Mix_CloseAudio();
+        sdl_.Mix_Quit();
+        sdl_.SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl_.SDL_TLSCleanup();
+        lock.lock();
+        EndWorkerLocked();
+    }
+
+    // The worker's last step: after it, the thread touches nothing but this object's mutex.
+    void EndWorkerLocked() {
+        workerDone_ = true;
+        stopped_.notify_all();
     }
 
     bool Open() {
@@ -202,23 +252,14 @@ private:
         if (memory == nullptr) return nullptr;
         // The chunk holds its own samples, not the file's bytes, so the memory is closed here.
         Mix_Chunk* chunk = sdl_.Mix_LoadWAV_RW(memory, 1);
-        if (chunk != nullptr && !Audible(*chunk)) {
+        // The decoder takes a file cut short as it stands and plays the fragment left, often a few
+        // samples of silence after the header; a cue that cannot be played whole brings the alert
+        // instead. A complete file plays, however short.
+        if (chunk != nullptr && (chunk->alen == 0 || !SoundFileComplete(*bytes))) {
             sdl_.Mix_FreeChunk(chunk);
             return nullptr;
         }
         return chunk;
-    }
-
-    // The decoder takes a file cut short after its header as it stands and plays the few samples
-    // left: silence, where a cue that cannot be played must bring the alert. A cue is a sound of
-    // a tenth of a second or more; under 5 ms (about 220 frames) nothing is heard but a click at
-    // most, so such a file counts as one that cannot be played.
-    bool Audible(const Mix_Chunk& chunk) const {
-        constexpr int kShortestMilliseconds = 5;
-        const int frameBytes = SDL_AUDIO_BITSIZE(format_) / 8 * channels_;
-        if (frameBytes <= 0 || rate_ <= 0) return false;
-        return chunk.alen / static_cast<Uint32>(frameBytes) >=
-               static_cast<Uint32>(rate_ * kShortestMilliseconds / 1000);
     }
 
     Mix_Chunk* Alert() {
@@ -245,8 +286,13 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable stopped_;
     bool started_ = false;
     bool failed_ = false;
+    bool workerDone_ = false;
+    pid_t workerProcess_ = 0;
+    // Also read without the lock between the worker's library loads.
+    std::atomic<bool> quitting_ = false;
     std::optional<std::string> pending_;
 
     // Touched by the worker thread only.
@@ -260,19 +306,15 @@ private:
     std::vector<std::int16_t> tone_;
 };
 
-namespace {
-
-SdlSoundDevice& TheSdlSoundDevice() {
-    // Deliberately leaked: the detached worker may still be waiting on its members while the
-    // program exits, and the operating system closes the audio device for us.
+SdlSoundDevice& SdlSoundDevice::TheDevice() {
+    // Deliberately leaked: a worker stuck in a library call at exit may still reach its members
+    // while the process ends.
     static SdlSoundDevice* const device = new SdlSoundDevice;
     return *device;
 }
 
-}  // namespace
-
 SoundDevice& RealSoundDevice() {
-    return TheSdlSoundDevice();
+    return SdlSoundDevice::TheDevice();
 }
 
 }  // namespace platform

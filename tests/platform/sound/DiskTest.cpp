@@ -74,6 +74,15 @@ INSTANTIATE_TEST_SUITE_P(, GeneratedCue,
                              return std::string(info.param);
                          });
 
+// However short, a complete file is a sound to play, never the alert: ten samples are a quarter
+// of a millisecond.
+TEST_F(RealDevice, PlaysACompleteCueOfTenSamples) {
+    const std::vector<std::int16_t> tiny(10, -7000);
+    WriteFixture((scratch / "TINY.WAV").string(), tiny);
+    Play(scratch / "TINY.WAV");
+    ExpectPlayed(tiny);
+}
+
 TEST_F(RealDevice, ANewCueCutsOffTheOneStillSounding) {
     constexpr std::int16_t kLong = 8000, kShort = -12000;
     const std::vector<std::int16_t> shortCue = Steady(kShort, 0.25);
@@ -172,8 +181,14 @@ INSTANTIATE_TEST_SUITE_P(
                           soundgen::EncodeWave(Steady(3000, 0.3), kRate);
                       Write(cue, std::string(wave.begin(), wave.begin() + 60));
                   }},
-        BrokenCue{"FourMilliseconds",
-                  [](const fs::path& cue) { WriteFixture(cue.string(), Steady(3000, 0.004)); }},
+        // A third of the samples left: the decoder would play that third.
+        BrokenCue{"CutAmongItsSamples",
+                  [](const fs::path& cue) {
+                      const std::vector<std::uint8_t> wave =
+                          soundgen::EncodeWave(Steady(3000, 0.3), kRate);
+                      Write(cue, std::string(wave.begin(), wave.begin() + 44 + wave.size() / 3));
+                  }},
+        BrokenCue{"NoSamples", [](const fs::path& cue) { WriteFixture(cue.string(), {}); }},
         BrokenCue{"Folder", [](const fs::path& cue) { fs::create_directory(cue); }},
         BrokenCue{"Pipe", [](const fs::path& cue) { ::mkfifo(cue.c_str(), 0600); }},
         // A well-formed wave file of some three minutes: too large to be a cue.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "SoundTestSupport.h"
+#include "Wave.h"
 #include "platform/sound/Sound.h"
 #include "platform/sound/SoundLookup.h"
 
@@ -237,6 +238,60 @@ TEST_F(SoundFileReading, GivesNothingAtOnceForWhatIsNoRegularFile) {
             std::chrono::seconds(5)))
             << "reading blocked";
         EXPECT_EQ(contents->has_value(), c.read);
+    }
+}
+
+// A wave file as the cue generator writes it, with `extra` chunks put before its data chunk.
+std::vector<std::uint8_t> WaveWith(std::size_t samples, const std::string& extra = "") {
+    std::vector<std::uint8_t> wave =
+        soundgen::EncodeWave(std::vector<std::int16_t>(samples, 7), 44100);
+    wave.insert(wave.begin() + 36, extra.begin(), extra.end());  // after the format chunk
+    return wave;
+}
+
+std::vector<std::uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> bytes, std::size_t keep) {
+    bytes.resize(keep);
+    return bytes;
+}
+
+TEST(SoundFileCompleteness, AWaveFileIsCompleteWhenItsDataChunkHoldsWhatItDeclares) {
+    // A chunk of 3 bytes, padded to 4, and one that claims far more than the file holds.
+    const std::string list("LIST\x03\0\0\0abc\0", 12);
+    const std::string huge("junk\xff\xff\xff\x7f", 8);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool complete;
+    };
+    const Case cases[] = {
+        {"ten samples", WaveWith(10), true},
+        {"a second", WaveWith(44100), true},
+        {"no samples", WaveWith(0), true},  // complete; the device finds nothing to play
+        {"a padded chunk before the data", WaveWith(10, list), true},
+        {"a chunk after the data",
+         [] {
+             std::vector<std::uint8_t> w = WaveWith(10);
+             w.insert(w.end(), {'L', 'I', 'S', 'T', 0, 0, 0, 0});
+             return w;
+         }(),
+         true},
+        {"one sample short", Cut(WaveWith(10), 44 + 18), false},
+        {"one byte short", Cut(WaveWith(10), 44 + 19), false},
+        {"cut after its header", Cut(WaveWith(13230), 60), false},
+        {"cut inside its header", Cut(WaveWith(10), 30), false},
+        {"a chunk before the data that runs past the end", WaveWith(10, huge), false},
+        {"no data chunk", Cut(WaveWith(10), 36), false},
+        {"RIFF but not WAVE", Bytes(std::string("RIFF\4\0\0\0AVI ", 12)), false},
+        // Whatever is no RIFF file is for the decoder to judge.
+        {"an Ogg stream", Bytes("OggS and the rest"), true},
+        {"text", Bytes("not a sound at all"), true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::SoundFileComplete(c.bytes), c.complete) << c.name;
     }
 }
 
