@@ -3,20 +3,25 @@
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QGuiApplication>
-#include <cstdlib>
+#include <algorithm>
 
 namespace platform {
 
 namespace {
 
-// The desktop as the toolkit names it: XDG_CURRENT_DESKTOP, else the older variables GNOME
-// sessions set.
+// The desktop as the toolkit names it: XDG_CURRENT_DESKTOP, else the variables older sessions
+// set, in the toolkit's order.
 QByteArrayList DesktopNames() {
     const QByteArray current = qgetenv("XDG_CURRENT_DESKTOP");
     if (!current.isEmpty()) return current.toUpper().split(':');
-    if (qgetenv("DESKTOP_SESSION").toLower() == "gnome" ||
-        qEnvironmentVariableIsSet("GNOME_DESKTOP_SESSION_ID"))
-        return {"GNOME"};
+    if (!qEnvironmentVariableIsEmpty("KDE_FULL_SESSION")) return {"KDE"};
+    if (!qEnvironmentVariableIsEmpty("GNOME_DESKTOP_SESSION_ID")) return {"GNOME"};
+    // May be the path of a session file.
+    QByteArray session = qgetenv("DESKTOP_SESSION");
+    session = session.mid(session.lastIndexOf('/') + 1);
+    if (session.endsWith(".desktop")) session.chop(8);
+    if (session == "gnome") return {"GNOME"};
+    if (session == "xfce") return {"XFCE"};
     return {};
 }
 
@@ -28,15 +33,16 @@ bool BuiltOnGtk(const QByteArray& desktop) {
 
 }  // namespace
 
+bool ToolkitWouldTryGtkTheme() {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME")) return false;
+    const QByteArrayList desktops = DesktopNames();
+    return std::any_of(desktops.begin(), desktops.end(), BuiltOnGtk);
+}
+
 void KeepTheDesktopLookOffGtk() {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME")) return;
-    for (const QByteArray& desktop : DesktopNames()) {
-        if (!BuiltOnGtk(desktop)) continue;
-        // The toolkit then takes its plain theme, the one it shows on a desktop it does not
-        // know; the style, fonts and colours of a desktop that names none.
-        QGuiApplication::setDesktopSettingsAware(false);
-        return;
-    }
+    // The toolkit then takes its plain theme, the one it shows on a desktop it does not know:
+    // the style, fonts and colours of a desktop that names none.
+    if (ToolkitWouldTryGtkTheme()) QGuiApplication::setDesktopSettingsAware(false);
 }
 
 }  // namespace platform

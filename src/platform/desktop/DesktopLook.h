@@ -11,4 +11,8 @@ namespace platform {
 // when the user has named a theme (QT_QPA_PLATFORMTHEME). Call before the toolkit starts.
 void KeepTheDesktopLookOffGtk();
 
+// Whether the toolkit, started now, would try its GTK theme first: a desktop built on GTK is
+// named (XDG_CURRENT_DESKTOP, else DESKTOP_SESSION or GNOME_DESKTOP_SESSION_ID), and no theme is.
+bool ToolkitWouldTryGtkTheme();
+
 }  // namespace platform
