@@ -6,10 +6,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
-#include <QLayout>
 #include <QEventLoop>
 #include <QFont>
 #include <QFontMetrics>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPainter>
