@@ -6,8 +6,9 @@
 #
 #   resting_pointer.sh COMPOSITOR PROGRAM PROBE
 #
-# COMPOSITOR is weston (which draws its pointer into its output: the captures show it) or sway
-# (whose pointer is the X server's cursor over its window: the probe asks the server for it).
+# COMPOSITOR is weston (which draws its pointer into its output: the captures show it), the same
+# with a pointer weston has never seen move, or sway (whose pointer is the X server's cursor
+# over its window: the probe asks the server for it).
 # Exits 77 (skipped) only where the compositor cannot start at all.
 set -u
 
@@ -39,13 +40,19 @@ start_x "$((PW + 64))x$((PH + 64))"
 # field is recognised by.
 RX=400 RY=200
 case $which in
-weston)
+weston | weston-unseen)
     # weston follows the X pointer once it has entered its window, and draws it where it last
-    # saw it: in from outside, to the spot, before the window appears.
+    # saw it: in from outside, to the spot, before the window appears. Where it has never seen
+    # it (weston-unseen), its pointer rests where weston put it at its start, (100, 100) on an
+    # output of scale 2: over the playfield too, and the window is entered there.
     timeout 5 xdotool mousemove $((PW + 32)) $((PH + 32)) || fail "could not move the pointer"
     start_weston $PW $PH 2 204060
-    timeout 5 xdotool mousemove $((PW + 32)) $((PH + 32)) sleep 0.2 mousemove $RX $RY ||
-        fail "could not move the pointer"
+    if [[ $which == weston ]]; then
+        timeout 5 xdotool mousemove $((PW + 32)) $((PH + 32)) sleep 0.2 mousemove $RX $RY ||
+            fail "could not move the pointer"
+    else
+        RX=200 RY=200
+    fi
     # The arrow's black and white in a box at its hot spot; the field beneath is neither.
     pointer() {
         capture pointer
