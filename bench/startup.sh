@@ -7,7 +7,9 @@
 # what loading the sound library would cost before main, and the wait for the first cue from a
 # key press in the real program. The game opens its audio output once its first frame is up, so
 # memory and threads are taken beside the bare window with its audio open too, both on SDL's
-# disk driver, and on 1280 x 800 once the game has played a cue.
+# disk driver, and on 1280 x 800 once the game has played a cue. On 1280 x 800 the game also
+# starts in a GNOME session (XDG_CURRENT_DESKTOP=GNOME), in turns with the plain start, where
+# the toolkit would load its GTK theme and with it a GL driver.
 #
 #   bench/startup.sh BUILD_DIR [RUNS]
 set -u
@@ -42,13 +44,15 @@ measure() {  # SIZE CUE_RUNS
     x_session "$1"
     local i
     : >"$work/bare-$1" && : >"$work/bare_sound-$1" && : >"$work/bare_label-$1" && : >"$work/game-$1"
-    : >"$work/cues-$1"
+    : >"$work/cues-$1" && : >"$work/gnome-$1"
     for ((i = 0; i < runs || i < $2; i++)); do
         if ((i < runs)); then
             "$probe" "$bare" 2>/dev/null >>"$work/bare-$1"
             "$probe" "$bare_sound" 2>/dev/null >>"$work/bare_sound-$1"
             "$probe" "$bare_label" 2>/dev/null >>"$work/bare_label-$1"
             "$probe" "$game" 2>/dev/null >>"$work/game-$1"
+            [[ $1 == 1280x800 ]] &&
+                XDG_CURRENT_DESKTOP=GNOME "$probe" "$game" 2>/dev/null >>"$work/gnome-$1"
         fi
         ((i < $2)) && "$cue" "$game" "$work/cue" 2>/dev/null >>"$work/cues-$1"
     done
@@ -84,6 +88,7 @@ echo "Start-up and memory, medians of $runs runs each (game beside a bare Qt Wid
 row "start-up, exec to first frame, 1280x800" first_frame_ms 1280x800 ms 1.1 game bare_label "a bare window with a label"
 row "start-up, exec to first frame, 1280x800" first_frame_ms 1280x800 ms "" game bare "a bare window, no text"
 row "resident memory at 2 s after a cue, 1280x800" rss_kb 1280x800 kB 1.2 cues bare_sound "a bare window, audio open"
+row "resident memory at 2 s, GNOME session" rss_kb 1280x800 kB 1.2 gnome game "the game, plain session"
 row "threads at 2 s, 1280x800" threads 1280x800 "" "" game bare_sound "a bare window, audio open"
 row "resident memory at 2 s, 3840x2160" rss_kb 3840x2160 kB "" game bare_sound "a bare window, audio open"
 row "bare window, audio open, memory, 1280x800" rss_kb 1280x800 kB "" bare_sound bare "a bare window"

@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFont>
 #include <QFontMetrics>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPainter>
@@ -129,6 +131,7 @@ public:
     void Prepare() {
         LeaveFrameToAsk(this);
         if (OnWayland() && !CompositorOffersDecorations()) DrawOwnFrame();
+        if (!ownFrame_) MakeRoomForCaption();
     }
     // Once shown, before its first picture: asks the compositor for the frame and caption,
     // and draws them itself if the compositor will not.
@@ -170,6 +173,24 @@ private:
     QRect CaptionBar() const {
         const int height = QFontMetrics(CaptionFont()).height() + 2 * kCaptionPadding;
         return QRect(kFrame, kFrame, width() - 2 * kFrame, height);
+    }
+    // The box as the toolkit sizes it fits its caption where the desktop draws the caption at
+    // the window's scale. Where the desktop draws it larger (its own 2x over a layout shown at
+    // 1x), the box is made as much wider as the caption needs there: the window manager would
+    // cut it short otherwise ("Lo...rk" under openbox at 192 dpi). The caption is reckoned in
+    // the box's bold font, beside an icon and three buttons as wide as the title bar is high,
+    // with a little room at each end; the button row, which spans the box, holds the width,
+    // so that the toolkit's own sizing and centring of the box count it.
+    void MakeRoomForCaption() {
+        const double times = DesktopFrameScale();
+        auto* buttons = findChild<QDialogButtonBox*>();
+        if (times <= 1.0 || !buttons) return;
+        const QFontMetrics metrics(CaptionFont());
+        const int bar = metrics.height() + 2 * kCaptionPadding;
+        const int wanted = static_cast<int>(
+            std::ceil(times * (metrics.horizontalAdvance(windowTitle()) + 5 * bar)));
+        const QMargins around = layout()->contentsMargins() + contentsMargins();
+        buttons->setMinimumWidth(wanted - around.left() - around.right());
     }
     // Room for the frame and the caption bar round the box's own contents. Once the box is
     // shown its size is fixed, and grows by as much.
@@ -230,6 +251,7 @@ Clock* clock_ = nullptr;
 RandomSource* random_ = nullptr;
 MessageBox* messageBox_ = nullptr;
 std::function<void()> endHandler;
+double desktopFrameScale = 1.0;
 
 }  // namespace
 
@@ -249,6 +271,13 @@ std::unique_ptr<RandomSource> NewRandomSource() {
 void SetRandom(RandomSource* r) {
     random_ = r;
 }
+void SetDesktopFrameScale(double times) {
+    desktopFrameScale = times;
+}
+double DesktopFrameScale() {
+    return desktopFrameScale;
+}
+
 MessageBox& CurrentMessageBox() {
     return messageBox_ ? *messageBox_ : realMessageBox;
 }

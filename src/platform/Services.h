@@ -55,6 +55,13 @@ void SetMessageBox(MessageBox* box);  // nullptr: the real one again
 inline void MsgBox(const std::string& text, const std::string& title) {
     CurrentMessageBox().Show(text, title);
 }
+// How many times the window's own scale the desktop draws the frames and captions of the
+// program's windows at: the window manager at the DPI of the X resources, a compositor at its
+// output's scale. 2 on a 2x desktop where the layout does not fit at 2 and is shown at 1; 1
+// (the default) wherever the layout is shown at the desktop's own scale. The message box makes
+// room for its caption at that size.
+void SetDesktopFrameScale(double times);
+double DesktopFrameScale();
 
 // Runs the pending events once; other handlers may run inside it.
 void DoEvents();

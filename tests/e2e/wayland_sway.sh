@@ -40,45 +40,16 @@ started=()
 
 source "$(dirname "$0")/../support/xsession.sh"
 source "$(dirname "$0")/../support/window.sh"
+source "$(dirname "$0")/../support/compositor.sh"
 trap end_window_script EXIT
 
 PW=1280 PH=800
 start_x "$((PW + 64))x$((PH + 64))"
 say "X server on $DISPLAY"
 
-# sway as another user where the test runs as root: nobody, with a runtime folder of its own.
-as_user=()
-runtime=$work/runtime
-mkdir -m 700 "$runtime"
-if [[ $(id -u) -eq 0 ]]; then
-    id nobody >/dev/null 2>&1 || skip "no user nobody to run sway as"
-    chown nobody "$runtime"
-    as_user=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups --)
-fi
-cat >"$work/sway.config" <<EOF
-output * bg #204060 solid_color
-output X11-1 mode ${PW}x$PH
-default_border normal
-EOF
-chmod 644 "$work/sway.config"
+start_sway $PW $PH
 # The focused window's title bar in sway's own colours.
 FOCUSED_TITLE=285577
-"${tied[@]}" "${as_user[@]}" env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$runtime" \
-    DISPLAY="$DISPLAY" WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_X11_OUTPUTS=1 \
-    WLR_LIBINPUT_NO_DEVICES=1 WAYLAND_DISPLAY=lobwerk-sway \
-    sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
-sway_pid=$!
-started+=("$sway_pid")
-deadline=$((SECONDS + 20))
-until socket=$(find "$runtime" -maxdepth 1 -type s -name 'wayland-*' 2>/dev/null | head -1) && [[ -n $socket ]]; do
-    kill -0 "$sway_pid" 2>/dev/null || skip "sway could not start: $(tail -3 "$work/sway.log")"
-    ((SECONDS < deadline)) || fail "sway opened no socket within 20 s: $(tail -3 "$work/sway.log")"
-    sleep 0.1
-done
-output=$(timeout 20 xdotool search --sync --name '^wlroots' 2>/dev/null | head -1)
-[[ -n $output ]] || output=$(xwininfo -root -children | awk '/ \(\) +[0-9]+x[0-9]+\+0\+0/ {print $1; exit}')
-[[ -n $output ]] || fail "sway showed no window on $DISPLAY"
-timeout 10 xdotool windowfocus --sync "$output" || fail "could not focus sway's window"
 timeout 5 xdotool mousemove $((PW - 2)) $((PH - 2)) || fail "could not move the pointer"
 say "sway on $DISPLAY, its socket $socket"
 

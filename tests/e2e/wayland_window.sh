@@ -24,6 +24,10 @@ fail() {
     exit 1
 }
 failed=0
+skip() {
+    say "SKIP: $*"
+    exit 77
+}
 
 case $panel in
 small) PW=1280 PH=800 OUTPUT_SCALE=2 L=1 ;;
@@ -48,6 +52,7 @@ source "$(dirname "$0")/../support/xsession.sh"
 # The layout and the questions about captures, as on X; those that must know the scale or the
 # compositor's output are given again below.
 source "$(dirname "$0")/../support/window.sh"
+source "$(dirname "$0")/../support/compositor.sh"
 trap end_window_script EXIT
 # Room beside weston's window, so that the pointer can leave it and come back: weston takes the
 # pointer in only when it enters its window.
@@ -57,40 +62,8 @@ say "X server on $DISPLAY"
 # it, and shows none before it has seen it.
 timeout 5 xdotool mousemove $((PW + 32)) $((PH + 32)) || fail "could not move the pointer"
 
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-socket=lobwerk-test
 BACKGROUND=204060
-cat >"$work/weston.ini" <<EOF
-[core]
-idle-time=0
-[shell]
-panel-position=none
-background-color=0xff$BACKGROUND
-locking=false
-animation=none
-close-animation=none
-startup-animation=none
-focus-animation=none
-EOF
-"${tied[@]}" weston --backend=x11-backend.so --use-pixman --width=$((PW / OUTPUT_SCALE)) \
-    --height=$((PH / OUTPUT_SCALE)) --scale=$OUTPUT_SCALE --socket=$socket \
-    --config="$work/weston.ini" >"$work/weston.log" 2>&1 &
-weston_pid=$!
-started+=("$weston_pid")
-deadline=$((SECONDS + 20))
-until [[ -S $XDG_RUNTIME_DIR/$socket ]]; do
-    if ! kill -0 "$weston_pid" 2>/dev/null; then
-        say "SKIP: weston could not start: $(tail -3 "$work/weston.log")"
-        exit 77
-    fi
-    ((SECONDS < deadline)) || fail "weston opened no socket within 20 s: $(tail -3 "$work/weston.log")"
-    sleep 0.1
-done
-compositor=$(timeout 20 xdotool search --sync --class '^Weston Compositor$' 2>/dev/null | head -1)
-[[ -n $compositor ]] || fail "weston showed no window on $DISPLAY within 20 s"
-# With no window manager the keys go where the X focus is, whatever the pointer does.
-timeout 10 xdotool windowfocus --sync "$compositor" || fail "could not focus weston's window"
+start_weston $PW $PH $OUTPUT_SCALE $BACKGROUND
 say "weston on $DISPLAY, output ${PW}x${PH} at scale $OUTPUT_SCALE"
 
 capture() {  # NAME

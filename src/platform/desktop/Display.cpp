@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Services.h"
 #include "platform/desktop/AnswerTime.h"
 #include "platform/desktop/Scale.h"
 #include "platform/desktop/WaylandOutput.h"
@@ -153,6 +154,12 @@ void ApplyScale(const ScreenFacts& facts) {
     if (!desktop) return;
     const int scale = WholeScale(*desktop, facts.width, facts.height);
     repaintGrid = RepaintGridFor(scale, facts.platformScale);
+    // The desktop's own frames and captions follow the display's scale alone: the X resources'
+    // DPI on X, the output's scale on Wayland; the toolkit's variables are the toolkit's.
+    const double framed = facts.platformScale > 1 ? facts.platformScale
+                          : facts.logicalDpi > 0  ? facts.logicalDpi / 96.0
+                                                  : 1.0;
+    SetDesktopFrameScale(std::max(1.0, framed / scale));
     setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     unsetenv("QT_SCREEN_SCALE_FACTORS");
     setenv("QT_SCALE_FACTOR", GlobalFactorText(scale, facts.platformScale).c_str(), 1);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include "platform/desktop/DesktopLook.h"
 #include "platform/desktop/FirstFrame.h"
 #include "platform/desktop/RepaintGrid.h"
 #include "platform/desktop/SessionBus.h"
@@ -21,7 +22,11 @@ Application::Application(int argc, char** argv) {
     // On a HiDPI screen the layout is scaled by whole pixels, never by fractions.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    KeepTheDesktopLookOffGtk();
     app_ = std::make_unique<QApplication>(argc_, argv_);
+    // A theme that came with a toolkit of its own (one the user named) may have taken over
+    // the X library's handling of a lost display.
+    KeepTheLostDisplaysLine();
     RepeatHeldKeysWithoutReleases();
     // A window destroyed from outside ends the program, as a lost display does.
     EndWhenAWindowIsDestroyed();

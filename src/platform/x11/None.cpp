@@ -23,6 +23,8 @@ void RepeatHeldKeysWithoutReleases() {}
 
 void EndWhenAWindowIsDestroyed() {}
 
+void KeepTheLostDisplaysLine() {}
+
 std::optional<ScreenFacts> MeasureXScreen() {
     return std::nullopt;
 }

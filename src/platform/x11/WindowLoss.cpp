@@ -1,5 +1,6 @@
 #include "platform/x11/WindowLoss.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -8,6 +9,7 @@
 #include <QGuiApplication>
 #include <QWindow>
 #include <cstdio>
+#include <cstdlib>
 
 namespace platform {
 
@@ -42,7 +44,36 @@ public:
     }
 };
 
+// The X library's handler of a lost connection, reached by name: the library is in the process
+// only where the toolkit's X platform or a theme's own toolkit brought it.
+using LostConnectionHandler = int (*)(void* display);
+using SetLostConnectionHandler = LostConnectionHandler (*)(LostConnectionHandler);
+
+// Set once the program has begun to end by itself, having said why, when the library may still
+// find a connection gone on the way out.
+bool ending = false;
+
+int SayTheDisplayIsLost(void*) {
+    // The toolkit's own words for the same loss, so that the line reads the same whichever
+    // connection noticed first.
+    if (!ending)
+        std::fputs("The X11 connection broke (error 1). Did the X11 server die?\n", stderr);
+    _exit(1);
+}
+
 }  // namespace
+
+void KeepTheLostDisplaysLine() {
+    const auto set =
+        reinterpret_cast<SetLostConnectionHandler>(dlsym(RTLD_DEFAULT, "XSetIOErrorHandler"));
+    if (!set) return;
+    // Setting none puts the library's default back and hands over the one before it.
+    const LostConnectionHandler before = set(nullptr);
+    const LostConnectionHandler libraryDefault = set(before);
+    if (before == libraryDefault) return;
+    set(SayTheDisplayIsLost);
+    std::atexit([] { ending = true; });
+}
 
 void EndWhenAWindowIsDestroyed() {
     if (!qGuiApp || !qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) return;

@@ -13,4 +13,12 @@ namespace platform {
 // up.
 void EndWhenAWindowIsDestroyed();
 
+// Where a desktop theme has brought a toolkit of its own (GTK, through the theme the user named
+// with QT_QPA_PLATFORMTHEME), that toolkit opens a second connection to the X server through
+// the X library and takes over the library's handling of its loss: when the server goes, it
+// may end the process first, with status 1 and no word. From now on a connection the X library
+// loses ends the program with the one line this toolkit's own would have printed. Does nothing
+// where nobody had taken the handling over. Called once the toolkit is up.
+void KeepTheLostDisplaysLine();
+
 }  // namespace platform

@@ -4,7 +4,9 @@
 # Either way the playfield's pixels are whole blocks of the screen's, never smoothed, and the
 # whole window is drawn at that one scale: menu bar, scroll bars, labels, button and the credits
 # box are, pixel for pixel, what a plain desktop of that scale shows on the same screen (a 1x
-# desktop, or QT_SCALE_FACTOR alone), whatever the desktop's own factor or font DPI.
+# desktop, or QT_SCALE_FACTOR alone), whatever the desktop's own factor or font DPI; only the
+# credits box is wider where the desktop's own DPI is above the window's scale, for the caption
+# the window manager draws at that DPI, its text drawn as the plain box's.
 #
 #   scale.sh SCREEN DESKTOP WANTED FITS PASSED PROGRAM PROBE
 #
@@ -82,10 +84,13 @@ locate() {  # CAPTURE
         sed -n 's/^\([0-9]*\),[0-9]*: .*#000000.*/\1/p' | head -1)
     [[ -n $fx ]]
 }
-# The credits box over the window, captured into NAME, and closed again.
+# The credits box over the window, captured into NAME, and closed again; its client area's place
+# and size, "X Y W H", into NAME.box.
 credits_box() {  # NAME
     open_credits "$window"
     settled "$1" "the credits box is not on the screen" true
+    timeout 5 xwininfo -id "$box" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+        /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x, y, w, h}' >"$work/$1.box"
     close_credits "$window"
 }
 
@@ -117,6 +122,17 @@ if [[ $plain != "$desktop" ]]; then
     credits_box credits
     for shown in start credits; do
         differs=$("$probe" diff "$work/plain-$shown.ppm" "$work/$shown.ppm" 0 0 "$sw" "$sh")
+        # A desktop whose own scale is above the window's draws the box's caption larger, and the
+        # box is as much wider: its text drawn as the plain box's, and the screen round it the same.
+        if [[ $shown == credits ]] && read -r px py pw ph <"$work/plain-credits.box" &&
+            read -r bx by bw bh <"$work/credits.box" && ((bw > pw)); then
+            ((bh == ph && by == py)) || fail "the wider credits box is ${bw}x$bh at ($bx, $by), the plain one ${pw}x$ph at ($px, $py)"
+            around=$("$probe" diff "$work/plain-credits.ppm" "$work/credits.ppm" $((bx - 20)) $((by - 80)) $((bw + 40)) $((bh + 100)))
+            convert "$work/plain-credits.ppm" -crop "$((pw - 16))x$((ph - 50))+$px+$py" +repage "$work/plain-text.ppm"
+            convert "$work/credits.ppm" -crop "$((pw - 16))x$((ph - 50))+$bx+$by" +repage "$work/text.ppm"
+            differs=$(($("$probe" diff "$work/plain-text.ppm" "$work/text.ppm" 0 0 "$pw" "$ph") + differs - around))
+            say "the credits box is ${bw} pixels wide, the plain one $pw: its text and the screen round it compared"
+        fi
         if [[ $differs != 0 ]]; then
             [[ -n ${LOBWERK_SCALE_CAPTURES:-} ]] && mkdir -p "$LOBWERK_SCALE_CAPTURES" &&
                 convert "$work/plain-$shown.ppm" "$LOBWERK_SCALE_CAPTURES/plain-$shown.png" &&
