@@ -28,3 +28,18 @@ close_credits() {  # WINDOW
         sleep 0.1
     done
 }
+
+# Clicks the game window at the screen's point (X, Y), beside the open box, as a player who
+# clicks the field while the box is up. On some compositors that click handed the keyboard to
+# the window behind the box, which the box's modality keeps from acting on any key: Return
+# then no longer closed the box. A script whose pointer is not the X server's defines
+# pointer_click X Y before it calls this.
+click_behind_box() {  # X Y
+    if declare -F pointer_click >/dev/null; then
+        pointer_click "$1" "$2" || fail "could not click the window behind the credits box"
+    else
+        timeout 5 xdotool mousemove "$1" "$2" click 1 || fail "could not click the window behind the credits box"
+    fi
+    # The click's way through the compositor and the toolkit's answer to it.
+    sleep 0.5
+}

@@ -1,6 +1,7 @@
 #include "platform/wayland/Compositor.h"
 
 #include <qpa/qplatformnativeinterface.h>
+#include <qpa/qwindowsysteminterface_p.h>
 #include <wayland-client.h>
 
 #include <QEvent>
@@ -138,7 +139,35 @@ std::unique_ptr<Decoration> Decorate(QWidget* window, uint32_t mode) {
     return std::make_unique<XdgDecoration>(c, window, toplevel, mode);
 }
 
+// Sits between the toolkit's queue of window-system events and their handling: a key for any
+// window but the dialog's is handed to the dialog's window. Only one such handler can be in
+// place, and a modal dialog is only ever shown from the one before it.
+class KeyRedirect final : public KeysToDialog, public QWindowSystemEventHandler {
+public:
+    explicit KeyRedirect(QWidget* dialog) : dialog_(dialog) {
+        QWindowSystemInterfacePrivate::installWindowSystemEventHandler(this);
+    }
+    ~KeyRedirect() override { QWindowSystemInterfacePrivate::removeWindowSystemEventhandler(this); }
+
+    bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent* event) override {
+        if (event->type == QWindowSystemInterfacePrivate::Key && dialog_ && dialog_->isVisible()) {
+            auto* key = static_cast<QWindowSystemInterfacePrivate::KeyEvent*>(event);
+            QWindow* to = dialog_->windowHandle();
+            if (to && key->window && key->window != to) key->window = to;
+        }
+        return QWindowSystemEventHandler::sendEvent(event);
+    }
+
+private:
+    QPointer<QWidget> dialog_;
+};
+
 }  // namespace
+
+std::unique_ptr<KeysToDialog> SendKeysTo(QWidget* dialog) {
+    if (!OnWayland()) return nullptr;
+    return std::make_unique<KeyRedirect>(dialog);
+}
 
 bool OnWayland() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));

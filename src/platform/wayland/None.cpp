@@ -27,6 +27,10 @@ std::unique_ptr<Decoration> SayOwnDecorations(QWidget*) {
     return nullptr;
 }
 
+std::unique_ptr<KeysToDialog> SendKeysTo(QWidget*) {
+    return nullptr;
+}
+
 bool RepaintsWaitForFrames() {
     return false;
 }
