@@ -123,6 +123,11 @@ expect "decoration objects made for the game window" "$main_decorations" -eq 1
 main_decoration=$(decoration_of "$main")
 expect "the mode the game window asks for (1: it draws its own)" "$(asked_mode "$main_decoration")" -eq 1
 say "sway answers mode $(answered_mode "$main_decoration") for the tiled game window (2: sway draws the title bar)"
+# The game window has no title: sway's title bar over it stays empty, with no "Lobwerk" in it.
+title=$(grep -o -E "xdg_toplevel@$main\.set_title\(\"[^\"]*\"\)" "$work/protocol.log" | tail -1)
+[[ $title == "xdg_toplevel@$main.set_title(\"\")" ]] ||
+    missed "the game window's last title is not empty: ${title:-no set_title at all}"
+say "the game window's last title: $title"
 
 # --- The credits box: the game window's dialog, framed and captioned by sway. -----------------
 

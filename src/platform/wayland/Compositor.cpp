@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "xdg-decoration-unstable-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
 
 namespace platform {
 
@@ -163,6 +164,15 @@ private:
 };
 
 }  // namespace
+
+void LeaveUntitled(QWidget* window) {
+    if (!OnWayland()) return;
+    Connection& c = Compositor();
+    xdg_toplevel* toplevel = ToplevelOf(window);
+    if (!c.display || !toplevel) return;
+    xdg_toplevel_set_title(toplevel, "");
+    wl_display_flush(c.display);
+}
 
 std::unique_ptr<KeysToDialog> SendKeysTo(QWidget* dialog) {
     if (!OnWayland()) return nullptr;

@@ -52,6 +52,12 @@ std::unique_ptr<Decoration> AskForFrame(QWidget* dialog);
 // tiling one, on the windows it tiles): CompositorDraws() then says so.
 std::unique_ptr<Decoration> SayOwnDecorations(QWidget* window);
 
+// Once the window is shown: leaves it without a title. The toolkit never leaves a window's
+// title empty (it gives the application's name instead), and a compositor shows that over the
+// window or names a second window of the same title apart ("Lobwerk <2>"). A task bar finds
+// the program by its application id all the same.
+void LeaveUntitled(QWidget* window);
+
 // While a modal dialog is open, the keys the compositor sends to another of the program's
 // windows go to the dialog instead. The toolkit drops every key for a window that a modal
 // dialog blocks, and a Wayland compositor hands the keyboard to whatever window is clicked:

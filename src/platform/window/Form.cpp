@@ -268,6 +268,7 @@ void Form::Show() {
         w->setGeometry(screen->availableGeometry());
     w->showMaximized();
     if (!win_->decoration) win_->decoration = SayOwnDecorations(w);
+    LeaveUntitled(w);
     UpdateBackdrop();
     SkipTaskbar(w, true);
     w->activateWindow();
