@@ -12,6 +12,7 @@
 #include <QWindow>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <utility>
 
 #include "xdg-decoration-unstable-v1-client-protocol.h"
@@ -163,7 +164,29 @@ private:
     QPointer<QWidget> dialog_;
 };
 
+QtMessageHandler toolkitHandler = nullptr;
+std::mutex lostLock;
+bool lostSaid = false;
+
+void OneLineForALostConnection(QtMsgType type, const QMessageLogContext& context,
+                               const QString& message) {
+    if (!message.startsWith(QLatin1String("The Wayland connection broke"))) {
+        toolkitHandler(type, context, message);
+        return;
+    }
+    // Written under the lock: the other thread, which ends the program as soon as this
+    // returns, waits until the line is out.
+    const std::lock_guard<std::mutex> hold(lostLock);
+    if (lostSaid) return;
+    lostSaid = true;
+    toolkitHandler(type, context, message);
+}
+
 }  // namespace
+
+void SayALostConnectionOnce() {
+    if (!toolkitHandler) toolkitHandler = qInstallMessageHandler(OneLineForALostConnection);
+}
 
 void LeaveUntitled(QWidget* window) {
     if (!OnWayland()) return;

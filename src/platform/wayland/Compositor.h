@@ -73,6 +73,11 @@ public:
 };
 std::unique_ptr<KeysToDialog> SendKeysTo(QWidget* dialog);
 
+// Where the compositor ends, the toolkit finds its connection broken on two threads at once,
+// and each says so before the program ends: the one line a lost display is worth came twice.
+// From this call on, only the first is written. Called before the toolkit starts.
+void SayALostConnectionOnce();
+
 // Whether a repaint asked for at once waits for the compositor's next frame instead. A Wayland
 // compositor that has not yet taken the window's last picture keeps its buffer, and the toolkit
 // then paints into a new one of the whole window's size (33 MB at 3840 x 2160), which it keeps

@@ -33,6 +33,8 @@ std::unique_ptr<KeysToDialog> SendKeysTo(QWidget*) {
     return nullptr;
 }
 
+void SayALostConnectionOnce() {}
+
 bool RepaintsWaitForFrames() {
     return false;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/desktop/SessionBus.h"
 #include "platform/sound/Sound.h"
+#include "platform/wayland/Compositor.h"
 #include "platform/window/FirstFrame.h"
 #include "platform/window/RepaintGrid.h"
 #include "platform/x11/KeyRepeat.h"
@@ -21,6 +22,7 @@ Application::Application(int argc, char** argv) {
     // On a HiDPI screen the layout is scaled by whole pixels, never by fractions.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    SayALostConnectionOnce();
     app_ = std::make_unique<QApplication>(argc_, argv_);
     RepeatHeldKeysWithoutReleases();
     // A window destroyed from outside ends the program, as a lost display does.
