@@ -336,12 +336,6 @@ poll 10 closed eval '[[ $("$probe" diff "$work/sky.ppm" "$work/closed.ppm" 0 0 $
     fail "the screen was not as before the credits 10 s after Return (after a click on the field behind the box)"
 say "ok: Return closed the credits box after a click on the field behind it"
 expect "stray black pixels in the layout after the credits" "$(stray_black closed)" -eq 0
-new_field() {  # NAME
-    field_built "$1" && [[ $(differ closed "$1" "${FIELD[@]}") -gt 0 ]] &&
-        [[ $(count "$1" "${STAT[@]}" reddish) -gt 20 ]]
-}
-key F2
-poll 15 again new_field again || fail "F2 after the credits built no new field with Red to move within 15 s"
-say "ok: F2 after the credits built a new field, Red's turn"
+new_game_after_credits closed
 
 finish

@@ -27,7 +27,8 @@ fail() {
 # "at once": as soon as the script has ended. "after it": the script was killed, its trap could
 # not run, and what it started follows it on its own. "before it": its cleanup, run while the
 # script still runs, has stopped every process. The wayland cases kill the script while weston
-# starts, and while the game runs in it; the sway case while the game runs in sway.
+# starts, and while the game runs in it; the sway case while the game runs in sway; the kwin cases
+# while the game runs under KWin, as a Wayland compositor and as an X window manager.
 cases=(
     "desktop-failed|driver|openbox|go|at once|1"
     "desktop-terminated|driver|openbox|TERM|at once|143"
@@ -41,6 +42,8 @@ cases=(
     "wayland-killed|wayland PROGRAM PROBE small|weston lobwerk|KILL|after it|137"
     "wayland-terminated|wayland PROGRAM PROBE small|weston lobwerk|TERM|at once|143"
     "sway-killed|sway PROGRAM PROBE|sway lobwerk|KILL|after it|137"
+    "kwin-killed|kwin PROGRAM PROBE wayland|kwin_wayland Xwayland lobwerk|KILL|after it|137"
+    "kwin-x11-killed|kwin PROGRAM PROBE x11|kwin_x11 lobwerk|KILL|after it|137"
 )
 row=
 for c in "${cases[@]}"; do [[ ${c%%|*} == "$case_" ]] && row=$c; done
@@ -53,6 +56,7 @@ starts) command=(bash "$here/starts.sh" "${args[@]:1}") ;;
 window) command=(bash "$here/../e2e/real_window.sh" "${args[@]:1}") ;;
 wayland) command=(bash "$here/../e2e/wayland_window.sh" "${args[@]:1}") ;;
 sway) command=(bash "$here/../e2e/wayland_sway.sh" "${args[@]:1}") ;;
+kwin) command=(bash "$here/../e2e/kwin_window.sh" "${args[@]:1}") ;;
 esac
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lobwerk-servers-end.XXXXXX")
@@ -85,7 +89,7 @@ left() {
     done | sort -u
 }
 # The servers, the compositor and its clients, and the game, of a list that left gives.
-long_lived() { grep -E '\((Xvfb|openbox|weston.*|sway|lobwerk)\)$'; }
+long_lived() { grep -E '\((Xvfb|Xwayland|openbox|weston.*|sway|kwin_wayland|kwin_x11|dbus-daemon|lobwerk)\)$'; }
 # What the script left in its temporary folder, and the watchers of its scratch folders (they
 # name the folder) still running.
 left_folders() {
