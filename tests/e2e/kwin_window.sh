@@ -4,14 +4,16 @@
 #
 #   kwin_window.sh PROGRAM PROBE MODE [CAPTURE_DIR]
 #
-# MODE is "wayland", a 1280 x 800 output at 1, where the whole game is played (aim, a shot with
-# the pointer over the field, the credits with a click behind the box, a new game); "wayland-2x",
-# a 1760 x 1320 output at 2, large enough for the layout at 2; "x11", kwin_x11 on a 1280 x 800
-# X server, played as at 1; or "x11-2x", kwin_x11 on a 1760 x 1320 X server at Xft.dpi 192. On Wayland the keys, the pointer and the pictures go through KWin's
-# own ways in, by the driver e2e_kwin beside PROBE; on X11 through the X server. Each run ends
-# with the compositor's end (Wayland: the game says so in one line and ends with status 1) or
-# with KWin's close of the window, as Alt+F4 asks for it (X11: status 0). Exits 77 (skipped) where KWin is not installed or cannot
-# start.
+# MODE is "wayland", a 1280 x 800 output at 1, where the whole game is played (aim, a shot, the
+# credits with a click behind the box, a new game); "wayland-2x", a 1760 x 1320 output at 2,
+# large enough for the layout at 2; "x11", kwin_x11 on a 1280 x 800 X server, played as at 1,
+# with the pointer checked during the flight (KWin's pictures of its virtual output leave the
+# pointer out); or "x11-2x", kwin_x11 on a 1760 x 1320 X server at Xft.dpi 192. On Wayland the
+# keys, the pointer and the pictures go through KWin's own ways in, by the driver e2e_kwin beside
+# PROBE; on X11 through the X server. Each run ends with the compositor's end (Wayland: the game
+# says so in one line and ends with status 1) or with KWin's close of the window, as Alt+F4 asks
+# for it (X11: status 0). CAPTURE_DIR must lie outside /tmp, which the script's namespace
+# replaces. Exits 77 (skipped) where KWin is not installed or no namespace can be made.
 set -u
 
 program=${1:?program}
@@ -120,18 +122,16 @@ field_built() {  # NAME
 ox=0 oy=0
 if [[ $mode == x11* ]]; then
     start_game
-    own_lines() { cat "$work/program.log"; }
 else
-    # The toolkit chooses Wayland, the session's type, by itself; its side of the protocol goes to
-    # standard error too (WAYLAND_DEBUG), each line starting with its time in brackets.
+    # The toolkit chooses Wayland, the session's type, by itself.
     "${tied[@]}" env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS \
         -u QT_ENABLE_HIGHDPI_SCALING -u QT_WAYLAND_DISABLE_WINDOWDECORATION \
         XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE SDL_AUDIODRIVER=dummy \
         "$program" >"$work/program.log" 2>&1 &
     game=$!
     started+=("$game")
-    own_lines() { cat "$work/program.log"; }
 fi
+own_lines() { cat "$work/program.log"; }
 poll 30 start located start || fail "no black playfield at scale $L on the screen within 30 s: $(own_lines | tail -3)"
 settle start
 located start || fail "the black playfield went away"
@@ -254,10 +254,13 @@ new_game_after_credits closed
 
 rss=$(awk '/^VmRSS:/ {print int($2 / 1024)}' "/proc/$game/status")
 say "resident memory after play: $rss MB"
-expect "resident memory after play, in MB" "$rss" -lt $((L > 1 ? 150 : 100))
+# A bound well above what the game holds here (53 MB at 1, 147 MB at 2 on Wayland, 45 MB on
+# X11): it catches memory that runs away in play, not a few buffers more, which the bench
+# measures beside the bare window.
+expect "resident memory after play, in MB" "$rss" -lt $((L > 1 ? 220 : 110))
 expect "lines the program wrote to standard error" "$(own_lines | wc -l)" -eq 0
 
-# --- The end: KWin's close of the window on X11; on Wayland the compositor's end. ----------------------------
+# --- The end: KWin's close of the window on X11; on Wayland the compositor's end. -------------
 
 if [[ $mode == x11* ]]; then
     # What KWin's Alt+F4 does (its shortcuts need KDE's shortcut service, which a session
