@@ -44,6 +44,7 @@ const std::map<std::string, uint32_t> kKeys = {
 
 struct Input {
     wl_display* display = nullptr;
+    wl_registry* registry = nullptr;
     org_kde_kwin_fake_input* fake = nullptr;
 };
 
@@ -61,8 +62,8 @@ Input Connect() {
     Input in;
     in.display = wl_display_connect(nullptr);
     if (!in.display) Fail("cannot connect to the Wayland compositor");
-    wl_registry* registry = wl_display_get_registry(in.display);
-    wl_registry_add_listener(registry, &kRegistry, &in);
+    in.registry = wl_display_get_registry(in.display);
+    wl_registry_add_listener(in.registry, &kRegistry, &in);
     wl_display_roundtrip(in.display);
     if (!in.fake) Fail("the compositor offers no org_kde_kwin_fake_input of version 4");
     org_kde_kwin_fake_input_authenticate(in.fake, "lobwerk tests", "plays the game in a test");
@@ -72,6 +73,8 @@ Input Connect() {
 // Every request made, and handled: the compositor has acted on them when this returns.
 void Finish(Input& in) {
     if (wl_display_roundtrip(in.display) < 0) Fail("the compositor closed the connection");
+    org_kde_kwin_fake_input_destroy(in.fake);
+    wl_registry_destroy(in.registry);
     wl_display_disconnect(in.display);
 }
 
