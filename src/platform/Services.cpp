@@ -232,6 +232,8 @@ public:
         box.Prepare();
         box.show();
         box.AskForCompositorFrame();
+        // A click on the window behind the box must not leave the game without a keyboard.
+        const auto keys = SendKeysTo(&box);
         QEventLoop loop;
         QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::DialogExec);

@@ -107,10 +107,12 @@ sleep 0.7
 capture settings
 expect "pixels changed by F12" "$(differ start settings "${CLIENT[@]}")" -eq 0
 
-# --- Credits: the real box over the window; after Return the keys work without a click. -----
+# --- Credits: the real box over the window, Return closes it even after a click on the window
+# behind it; after that the keys work without a click. ---------------------------------------
 
 open_credits "$window"
 say "ok: the credits box $box is the active window"
+click_behind_box $((ox + FX + 30)) $((oy + FY + FH - 30))
 close_credits "$window"
 say "ok: the window is active again after the credits box"
 

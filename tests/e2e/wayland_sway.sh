@@ -42,6 +42,7 @@ source "$(dirname "$0")/../support/xsession.sh"
 source "$(dirname "$0")/../support/window.sh"
 source "$(dirname "$0")/../support/compositor.sh"
 trap end_window_script EXIT
+source "$(dirname "$0")/../support/credits.sh"
 
 PW=1280 PH=800
 start_x "$((PW + 64))x$((PH + 64))"
@@ -93,6 +94,11 @@ expect "decoration objects made for the game window" "$main_decorations" -eq 1
 main_decoration=$(decoration_of "$main")
 expect "the mode the game window asks for (1: it draws its own)" "$(asked_mode "$main_decoration")" -eq 1
 say "sway answers mode $(answered_mode "$main_decoration") for the tiled game window (2: sway draws the title bar)"
+# The game window has no title: sway's title bar over it stays empty, with no "Lobwerk" in it.
+title=$(grep -o -E "xdg_toplevel@$main\.set_title\(\"[^\"]*\"\)" "$work/protocol.log" | tail -1)
+[[ $title == "xdg_toplevel@$main.set_title(\"\")" ]] ||
+    missed "the game window's last title is not empty: ${title:-no set_title at all}"
+say "the game window's last title: $title"
 
 # --- The credits box: the game window's dialog, framed and captioned by sway. -----------------
 
@@ -114,10 +120,13 @@ expect "pixels of the box's title bar in sway's focused colour" \
     "$("$probe" count "$work/credits.ppm" 0 40 $PW $((PH - 40)) $FOCUSED_TITLE)" -gt 2000
 expect "pixels of a caption bar the box drew itself" \
     "$("$probe" count "$work/credits.ppm" 0 0 $PW $PH 308cc6)" -eq 0
+# A click on the game window beside the box leaves the keyboard with the box: Return closes it.
+click_behind_box 40 $((PH - 120))
+timeout 5 xdotool mousemove $((PW - 2)) $((PH - 2)) || fail "could not move the pointer aside"
 key Return
 poll 10 closed eval '[[ $("$probe" diff "$work/start.ppm" "$work/closed.ppm" 0 0 $PW $PH) -eq 0 ]]' ||
-    fail "the screen was not as before the credits 10 s after Return"
-say "ok: Return closed the credits box"
+    fail "the screen was not as before the credits 10 s after Return (after a click on the window behind the box)"
+say "ok: Return closed the credits box after a click on the window behind it"
 key F2
 poll 15 field field_built field || fail "F2 after the credits built no field within 15 s"
 say "ok: F2 after the credits built a field"

@@ -54,6 +54,7 @@ source "$(dirname "$0")/../support/xsession.sh"
 source "$(dirname "$0")/../support/window.sh"
 source "$(dirname "$0")/../support/compositor.sh"
 trap end_window_script EXIT
+source "$(dirname "$0")/../support/credits.sh"
 # Room beside weston's window, so that the pointer can leave it and come back: weston takes the
 # pointer in only when it enters its window.
 start_x "$((PW + 64))x$((PH + 64))"
@@ -300,17 +301,14 @@ expect "pixels of the caption's text in the caption bar at ($cx, $cy), ${cw}x$ch
 face=$("$probe" colour "$work/credits.ppm" $((${cx//+/} - 1)) $((${cy//+/} + ch / 2)))
 frame_pixels() { "$probe" count "$work/credits.ppm" $((${cx//+/} - 3 * L)) "${cy//+/}" $((2 * L)) "$ch" "!$face"; }
 expect "pixels of the frame left of the caption bar unlike the box's face ($face)" "$(frame_pixels)" -eq $((2 * L * ch))
+# A click on the playfield beside the box leaves the keyboard with the box: Return closes it.
+click_behind_box $((ox + (FX + 30) * L)) $((oy + (FY + FH - 30) * L))
+timeout 5 xdotool mousemove $((PW - 2)) $((PH - 2)) || fail "could not move the pointer aside"
 key Return
 poll 10 closed eval '[[ $("$probe" diff "$work/sky.ppm" "$work/closed.ppm" 0 0 $PW $PH) -eq 0 ]]' ||
-    fail "the screen was not as before the credits 10 s after Return"
-say "ok: Return closed the credits box"
+    fail "the screen was not as before the credits 10 s after Return (after a click on the field behind the box)"
+say "ok: Return closed the credits box after a click on the field behind it"
 expect "stray black pixels in the layout after the credits" "$(stray_black closed)" -eq 0
-new_field() {  # NAME
-    field_built "$1" && [[ $(differ closed "$1" "${FIELD[@]}") -gt 0 ]] &&
-        [[ $(count "$1" "${STAT[@]}" reddish) -gt 20 ]]
-}
-key F2
-poll 15 again new_field again || fail "F2 after the credits built no new field with Red to move within 15 s"
-say "ok: F2 after the credits built a new field, Red's turn"
+new_game_after_credits closed
 
 finish

@@ -28,7 +28,8 @@ fail() {
 # not run, and what it started follows it on its own. "before it": its cleanup, run while the
 # script still runs, has stopped every process. The wayland cases kill the script while weston
 # starts, and while the game runs in it; the sway case while the game runs in sway; the pipewire
-# cases while the game plays through the sound servers of the script's own.
+# cases while the game plays through the sound servers of the script's own; the kwin cases while
+# the game runs under KWin, as a Wayland compositor and as an X window manager.
 cases=(
     "desktop-failed|driver|openbox|go|at once|1"
     "desktop-terminated|driver|openbox|TERM|at once|143"
@@ -44,6 +45,8 @@ cases=(
     "sway-killed|sway PROGRAM PROBE|sway lobwerk|KILL|after it|137"
     "pipewire-killed|pipewire PROGRAM PROBE|dbus-daemon pipewire wireplumber pipewire-pulse parec lobwerk|KILL|after it|137"
     "pipewire-terminated|pipewire PROGRAM PROBE|dbus-daemon pipewire wireplumber pipewire-pulse parec lobwerk|TERM|at once|143"
+    "kwin-killed|kwin PROGRAM PROBE wayland|kwin_wayland Xwayland lobwerk|KILL|after it|137"
+    "kwin-x11-killed|kwin PROGRAM PROBE x11|kwin_x11 lobwerk|KILL|after it|137"
 )
 row=
 for c in "${cases[@]}"; do [[ ${c%%|*} == "$case_" ]] && row=$c; done
@@ -57,6 +60,7 @@ window) command=(bash "$here/../e2e/real_window.sh" "${args[@]:1}") ;;
 wayland) command=(bash "$here/../e2e/wayland_window.sh" "${args[@]:1}") ;;
 sway) command=(bash "$here/../e2e/wayland_sway.sh" "${args[@]:1}") ;;
 pipewire) command=(bash "$here/../e2e/pipewire_sound.sh" "${args[@]:1}") ;;
+kwin) command=(bash "$here/../e2e/kwin_window.sh" "${args[@]:1}") ;;
 esac
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lobwerk-servers-end.XXXXXX")
@@ -90,7 +94,7 @@ left() {
 }
 # The servers, the compositor and its clients, the sound servers and the recording, and the
 # game, of a list that left gives.
-long_lived() { grep -E '\((Xvfb|openbox|weston.*|sway|dbus-daemon|pipewire.*|wireplumber|parec|lobwerk)\)$'; }
+long_lived() { grep -E '\((Xvfb|Xwayland|openbox|weston.*|sway|kwin_wayland|kwin_x11|dbus-daemon|pipewire.*|wireplumber|parec|lobwerk)\)$'; }
 # What the script left in its temporary folder, and the watchers of its scratch folders (they
 # name the folder) still running.
 left_folders() {

@@ -1,6 +1,7 @@
 #include "platform/wayland/Compositor.h"
 
 #include <qpa/qplatformnativeinterface.h>
+#include <qpa/qwindowsysteminterface_p.h>
 #include <wayland-client.h>
 
 #include <QEvent>
@@ -11,9 +12,11 @@
 #include <QWindow>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <utility>
 
 #include "xdg-decoration-unstable-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
 
 namespace platform {
 
@@ -138,7 +141,66 @@ std::unique_ptr<Decoration> Decorate(QWidget* window, uint32_t mode) {
     return std::make_unique<XdgDecoration>(c, window, toplevel, mode);
 }
 
+// Sits between the toolkit's queue of window-system events and their handling: a key for any
+// window but the dialog's is handed to the dialog's window. Only one such handler can be in
+// place, and a modal dialog is only ever shown from the one before it.
+class KeyRedirect final : public KeysToDialog, public QWindowSystemEventHandler {
+public:
+    explicit KeyRedirect(QWidget* dialog) : dialog_(dialog) {
+        QWindowSystemInterfacePrivate::installWindowSystemEventHandler(this);
+    }
+    ~KeyRedirect() override { QWindowSystemInterfacePrivate::removeWindowSystemEventhandler(this); }
+
+    bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent* event) override {
+        if (event->type == QWindowSystemInterfacePrivate::Key && dialog_ && dialog_->isVisible()) {
+            auto* key = static_cast<QWindowSystemInterfacePrivate::KeyEvent*>(event);
+            QWindow* to = dialog_->windowHandle();
+            if (to && key->window && key->window != to) key->window = to;
+        }
+        return QWindowSystemEventHandler::sendEvent(event);
+    }
+
+private:
+    QPointer<QWidget> dialog_;
+};
+
+QtMessageHandler toolkitHandler = nullptr;
+std::mutex lostLock;
+bool lostSaid = false;
+
+void OneLineForALostConnection(QtMsgType type, const QMessageLogContext& context,
+                               const QString& message) {
+    if (!message.startsWith(QLatin1String("The Wayland connection broke"))) {
+        toolkitHandler(type, context, message);
+        return;
+    }
+    // Written under the lock: the other thread, which ends the program as soon as this
+    // returns, waits until the line is out.
+    const std::lock_guard<std::mutex> hold(lostLock);
+    if (lostSaid) return;
+    lostSaid = true;
+    toolkitHandler(type, context, message);
+}
+
 }  // namespace
+
+void SayALostConnectionOnce() {
+    if (!toolkitHandler) toolkitHandler = qInstallMessageHandler(OneLineForALostConnection);
+}
+
+void LeaveUntitled(QWidget* window) {
+    if (!OnWayland()) return;
+    Connection& c = Compositor();
+    xdg_toplevel* toplevel = ToplevelOf(window);
+    if (!c.display || !toplevel) return;
+    xdg_toplevel_set_title(toplevel, "");
+    wl_display_flush(c.display);
+}
+
+std::unique_ptr<KeysToDialog> SendKeysTo(QWidget* dialog) {
+    if (!OnWayland()) return nullptr;
+    return std::make_unique<KeyRedirect>(dialog);
+}
 
 bool OnWayland() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));

@@ -52,6 +52,32 @@ std::unique_ptr<Decoration> AskForFrame(QWidget* dialog);
 // tiling one, on the windows it tiles): CompositorDraws() then says so.
 std::unique_ptr<Decoration> SayOwnDecorations(QWidget* window);
 
+// Once the window is shown: leaves it without a title. The toolkit never leaves a window's
+// title empty (it gives the application's name instead), and a compositor shows that over the
+// window or names a second window of the same title apart ("Lobwerk <2>"). A task bar finds
+// the program by its application id all the same.
+void LeaveUntitled(QWidget* window);
+
+// While a modal dialog is open, the keys the compositor sends to another of the program's
+// windows go to the dialog instead. The toolkit drops every key for a window that a modal
+// dialog blocks, and a Wayland compositor hands the keyboard to whatever window is clicked:
+// after a click on the window behind the dialog no key would reach anything. Ends when the
+// object goes; does nothing where the toolkit is not on Wayland (a window manager on X11 keeps
+// the keyboard with a modal dialog itself).
+class KeysToDialog {
+public:
+    KeysToDialog() = default;
+    KeysToDialog(const KeysToDialog&) = delete;
+    KeysToDialog& operator=(const KeysToDialog&) = delete;
+    virtual ~KeysToDialog() = default;
+};
+std::unique_ptr<KeysToDialog> SendKeysTo(QWidget* dialog);
+
+// Where the compositor ends, the toolkit finds its connection broken on two threads at once,
+// and each says so before the program ends: the one line a lost display is worth came twice.
+// From this call on, only the first is written. Called before the toolkit starts.
+void SayALostConnectionOnce();
+
 // Whether a repaint asked for at once waits for the compositor's next frame instead. A Wayland
 // compositor that has not yet taken the window's last picture keeps its buffer, and the toolkit
 // then paints into a new one of the whole window's size (33 MB at 3840 x 2160), which it keeps

@@ -27,6 +27,14 @@ std::unique_ptr<Decoration> SayOwnDecorations(QWidget*) {
     return nullptr;
 }
 
+void LeaveUntitled(QWidget*) {}
+
+std::unique_ptr<KeysToDialog> SendKeysTo(QWidget*) {
+    return nullptr;
+}
+
+void SayALostConnectionOnce() {}
+
 bool RepaintsWaitForFrames() {
     return false;
 }

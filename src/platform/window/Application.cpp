@@ -8,6 +8,7 @@
 #include "platform/desktop/RepaintGrid.h"
 #include "platform/desktop/SessionBus.h"
 #include "platform/sound/Sound.h"
+#include "platform/wayland/Compositor.h"
 #include "platform/x11/KeyRepeat.h"
 #include "platform/x11/WindowLoss.h"
 
@@ -23,6 +24,7 @@ Application::Application(int argc, char** argv) {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
     KeepTheDesktopLookOffGtk();
+    SayALostConnectionOnce();
     app_ = std::make_unique<QApplication>(argc_, argv_);
     // A theme that came with a toolkit of its own (one the user named) may have taken over
     // the X library's handling of a lost display.

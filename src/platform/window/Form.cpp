@@ -90,6 +90,7 @@ struct Form::Impl {
     // decorations (it has none).
     std::unique_ptr<Decoration> decoration;
     QRgb backdropColour = 0;
+    bool followsFocus = false;
     bool grabbing = false;  // a grab draws the background itself: it sees no child windows
     // The window surface keeps its pixels while the window is painted often (the status line
     // and the aiming bars change every few moments in play), and gives them back once it has
@@ -249,6 +250,10 @@ void Form::Show() {
     w->winId();  // the native window must exist before its state can be set
     ClearTitle(w);
     SkipTaskbar(w, false);
+    if (!win_->followsFocus) {
+        FollowInputFocus(w);
+        win_->followsFocus = true;
+    }
     if (!win_->backdrop) {
         if (auto backdrop = CreateBackdrop(w)) {
             win_->backdropColour = ToQRgb(BackColor());
@@ -268,6 +273,7 @@ void Form::Show() {
         w->setGeometry(screen->availableGeometry());
     w->showMaximized();
     if (!win_->decoration) win_->decoration = SayOwnDecorations(w);
+    LeaveUntitled(w);
     UpdateBackdrop();
     SkipTaskbar(w, true);
     w->activateWindow();

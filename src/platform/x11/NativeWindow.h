@@ -26,6 +26,16 @@ void SkipTaskbar(QWidget* window, bool mapped);
 // Empties the window's title text, which the toolkit fills with the application's name.
 void ClearTitle(QWidget* window);
 
+// Keeps the toolkit's idea of the active window in step with the X server's input focus. A
+// window manager may hand the keyboard back to the window while a modal box is still closing:
+// the toolkit then passes the focus on to the box, which is going, and afterwards counts no
+// window of its own as active although the X server's focus is on the window. Its keys still
+// reach the window, but its shortcuts (the menu's F2) act only in an active one: under KDE's
+// window manager, after a click on the window behind the credits box, F2 did nothing until the
+// next click. From this call on, whenever the toolkit finds no window active while the X
+// server's focus is on WINDOW, it is told that WINDOW is.
+void FollowInputFocus(QWidget* window);
+
 // Child windows that the X server fills with one colour by itself, whenever a part of them comes
 // into view. On a large screen the maximised window is mostly empty background beyond the
 // laid-out controls; covered by these, that background needs no pixels of the program's own.

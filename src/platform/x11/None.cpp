@@ -15,6 +15,8 @@ void SkipTaskbar(QWidget*, bool) {}
 
 void ClearTitle(QWidget*) {}
 
+void FollowInputFocus(QWidget*) {}
+
 std::unique_ptr<Backdrop> CreateBackdrop(QWidget*) {
     return nullptr;
 }

@@ -1,8 +1,12 @@
+#include <qpa/qwindowsysteminterface.h>
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
+#include <QWindow>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -181,6 +185,23 @@ void ClearTitle(QWidget* window) {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0,
                         nullptr);
     xcb_flush(c);
+}
+
+void FollowInputFocus(QWidget* window) {
+    if (!X11Connection()) return;
+    const QPointer<QWidget> followed(window);
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, window, [followed](QWindow* now) {
+        if (now || !followed || QApplication::activeModalWidget()) return;
+        QWindow* handle = followed->windowHandle();
+        xcb_connection_t* c = X11Connection();
+        if (!handle || !c) return;
+        xcb_get_input_focus_reply_t* focus =
+            xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+        const bool ours = focus && focus->focus == static_cast<xcb_window_t>(followed->winId());
+        std::free(focus);
+        if (ours)
+            QWindowSystemInterface::handleWindowActivated(handle, Qt::ActiveWindowFocusReason);
+    });
 }
 
 std::unique_ptr<Backdrop> CreateBackdrop(QWidget* parent) {
