@@ -24,7 +24,7 @@ void Control::SetVisible(bool v) {
     widget_->setVisible(v);
     // Off the grid, the toolkit's own repaint of the place would leave its edges cleared.
     QWidget* container = widget_->parentWidget();
-    if (RepaintGrid() > 1 && container) UpdateOnRepaintGrid(container, widget_->geometry());
+    if (RepaintGridStep() > 1 && container) UpdateOnRepaintGrid(container, widget_->geometry());
 }
 
 void Control::Move(double left, double top) {

@@ -18,7 +18,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Services.h"
 #include "platform/desktop/AnswerTime.h"
 #include "platform/desktop/Scale.h"
 #include "platform/desktop/WaylandOutput.h"
@@ -34,14 +33,19 @@ std::string Env(const char* name) {
 }
 
 int repaintGrid = 1;
+double desktopFrameScale = 1.0;  // the desktop's frames and captions over the window's scale
 
 constexpr auto kAnswerTime = std::chrono::seconds(5);
 const char kHowToStart[] = "start lobwerk from a graphical desktop session";
 
 }  // namespace
 
-int RepaintGrid() {
+int RepaintGridStep() {
     return repaintGrid;
+}
+
+double DesktopFrameScale() {
+    return desktopFrameScale;
 }
 
 Answer AskWithinAnswerTime(std::function<std::optional<ScreenFacts>()> ask, ScreenFacts& facts) {
@@ -159,7 +163,7 @@ void ApplyScale(const ScreenFacts& facts) {
     const double framed = facts.platformScale > 1 ? facts.platformScale
                           : facts.logicalDpi > 0  ? facts.logicalDpi / 96.0
                                                   : 1.0;
-    SetDesktopFrameScale(std::max(1.0, framed / scale));
+    desktopFrameScale = std::max(1.0, framed / scale);
     setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     unsetenv("QT_SCREEN_SCALE_FACTORS");
     setenv("QT_SCALE_FACTOR", GlobalFactorText(scale, facts.platformScale).c_str(), 1);

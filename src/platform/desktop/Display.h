@@ -23,6 +23,13 @@ bool PrepareDisplay();
 // meet again: 1 on X and wherever the toolkit's scale over the display's own is a whole number;
 // 2 for a layout shown at 1x on a scale-2 Wayland output, where each pixel of the window is half
 // a pixel of the display's. Set by PrepareDisplay.
-int RepaintGrid();
+int RepaintGridStep();
+
+// How many times the window's own scale the desktop draws the frames and captions of the
+// program's windows at: the window manager at the DPI of the X resources, a compositor at its
+// output's scale. 2 on a 2x desktop where the layout does not fit at 2 and is shown at 1; 1
+// (the default) wherever the layout is shown at the desktop's own scale. The message box makes
+// room for its caption at that size. Set by PrepareDisplay.
+double DesktopFrameScale();
 
 }  // namespace platform

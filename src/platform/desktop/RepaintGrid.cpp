@@ -17,7 +17,7 @@ namespace platform {
 namespace {
 
 int Grid() {
-    static const int grid = RepaintGrid();
+    static const int grid = RepaintGridStep();
     return grid;
 }
 

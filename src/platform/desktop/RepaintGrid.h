@@ -3,7 +3,7 @@
 // fraction of the display's (a layout shown at 1 on a scale-2 Wayland output). There the toolkit
 // clears the part of its buffer that a repaint covers, grown to the display's pixels, and then
 // paints only the part asked for: a part that starts or ends between two display pixels leaves
-// a line of cleared, black pixels beside it. Where RepaintGrid() is 1 these are the toolkit's
+// a line of cleared, black pixels beside it. Where RepaintGridStep() is 1 these are the toolkit's
 // plain repaints.
 #include <QRect>
 #include <QRegion>

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "platform/Services.h"
+#include "platform/ProgramFolder.h"
 #include "platform/sound/SoundLookup.h"
 #include "platform/sound/SoundSdl.h"
 

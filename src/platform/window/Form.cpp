@@ -225,7 +225,7 @@ void Form::StackInCreationOrder() {
     // repaint what an opaque control in front covers grown to whole display pixels, which is
     // more than it paints itself; a control in front of another is painted over that one
     // instead (see RepaintGrid).
-    if (RepaintGrid() == 1) return;
+    if (RepaintGridStep() == 1) return;
     for (auto front = controls_.begin(); front != controls_.end(); ++front) {
         QWidget* w = (*front)->Widget();
         if (!w) continue;
@@ -263,7 +263,7 @@ void Form::Show() {
     }
     // Where the window's pixels are a fraction of the display's, the menu bar ends on a whole
     // display pixel, so that the client area below it starts on one (see RepaintGrid).
-    if (const int grid = RepaintGrid(); grid > 1) {
+    if (const int grid = RepaintGridStep(); grid > 1) {
         QMenuBar* bar = w->menuBar();
         bar->setFixedHeight((bar->sizeHint().height() + grid - 1) / grid * grid);
     }
