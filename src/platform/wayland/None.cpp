@@ -31,4 +31,6 @@ bool RepaintsWaitForFrames() {
     return false;
 }
 
+void PaintAtCompositorFrames() {}
+
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include "platform/desktop/SessionBus.h"
 #include "platform/sound/Sound.h"
+#include "platform/wayland/Compositor.h"
 #include "platform/window/FirstFrame.h"
 #include "platform/window/RepaintGrid.h"
 #include "platform/x11/KeyRepeat.h"
@@ -26,6 +27,7 @@ Application::Application(int argc, char** argv) {
     // A window destroyed from outside ends the program, as a lost display does.
     EndWhenAWindowIsDestroyed();
     KeepRepaintsOnGrid();
+    PaintAtCompositorFrames();
     QApplication::setApplicationName("Lobwerk");
     // The sound libraries and the audio output take longer to get ready than a cue may wait,
     // but loading them before the window shows would hold back its first frame.
