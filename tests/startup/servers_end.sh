@@ -27,7 +27,10 @@ fail() {
 # "at once": as soon as the script has ended. "after it": the script was killed, its trap could
 # not run, and what it started follows it on its own. "before it": its cleanup, run while the
 # script still runs, has stopped every process. The wayland cases kill the script while weston
-# starts, and while the game runs in it; the sway case while the game runs in sway.
+# starts, and while the game runs in it; the sway case while the game runs in sway. The mutter
+# cases end the script while the game runs in mutter, with a remote-desktop session attached
+# (mutter then ignores SIGTERM): all of it runs in a process namespace of the script's own,
+# which the kernel empties once the script has gone.
 cases=(
     "desktop-failed|driver|openbox|go|at once|1"
     "desktop-terminated|driver|openbox|TERM|at once|143"
@@ -41,6 +44,8 @@ cases=(
     "wayland-killed|wayland PROGRAM PROBE small|weston lobwerk|KILL|after it|137"
     "wayland-terminated|wayland PROGRAM PROBE small|weston lobwerk|TERM|at once|143"
     "sway-killed|sway PROGRAM PROBE|sway lobwerk|KILL|after it|137"
+    "mutter-killed|mutter PROGRAM PROBE 1|mutter lobwerk|KILL|after it|137"
+    "mutter-terminated|mutter PROGRAM PROBE 1|mutter lobwerk|TERM|after it|143"
 )
 row=
 for c in "${cases[@]}"; do [[ ${c%%|*} == "$case_" ]] && row=$c; done
@@ -53,6 +58,7 @@ starts) command=(bash "$here/starts.sh" "${args[@]:1}") ;;
 window) command=(bash "$here/../e2e/real_window.sh" "${args[@]:1}") ;;
 wayland) command=(bash "$here/../e2e/wayland_window.sh" "${args[@]:1}") ;;
 sway) command=(bash "$here/../e2e/wayland_sway.sh" "${args[@]:1}") ;;
+mutter) command=(bash "$here/../e2e/mutter_wayland.sh" "${args[@]:1}") ;;
 esac
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lobwerk-servers-end.XXXXXX")
@@ -85,7 +91,7 @@ left() {
     done | sort -u
 }
 # The servers, the compositor and its clients, and the game, of a list that left gives.
-long_lived() { grep -E '\((Xvfb|openbox|weston.*|sway|lobwerk)\)$'; }
+long_lived() { grep -E '\((Xvfb|openbox|weston.*|sway|mutter|pipewire|wireplumber|dbus-daemon|lobwerk)\)$'; }
 # What the script left in its temporary folder, and the watchers of its scratch folders (they
 # name the folder) still running.
 left_folders() {

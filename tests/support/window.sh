@@ -108,9 +108,14 @@ end_window_script() {
 # `status`.
 ended_by_ctrl_c() {
     key ctrl+c
+    game_ended "Ctrl+C"
+}
+# Waits, for at most 10 s, for the program to end after WHAT; its exit status is left in
+# `status`.
+game_ended() {  # WHAT
     local deadline=$((SECONDS + 10))
     while kill -0 "$game" 2>/dev/null; do
-        ((SECONDS < deadline)) || fail "the program was still running 10 s after Ctrl+C"
+        ((SECONDS < deadline)) || fail "the program was still running 10 s after $1"
         sleep 0.1
     done
     wait "$game"
