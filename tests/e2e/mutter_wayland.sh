@@ -56,25 +56,6 @@ start_session
 start_mutter "${PW}x$PH" "$scale"
 say "mutter headless on a ${PW}x$PH monitor at scale $scale"
 
-# Coordinates are the layout's, at 1; these scale them and add the client area's origin.
-count() {  # NAME X Y W H CLASS
-    "$probe" count "$work/$1.ppm" $((ox + $2 * L)) $((oy + $3 * L)) $(($4 * L)) $(($5 * L)) "$6"
-}
-differ() {  # NAME1 NAME2 X Y W H
-    "$probe" diff "$work/$1.ppm" "$work/$2.ppm" $((ox + $3 * L)) $((oy + $4 * L)) $(($5 * L)) $(($6 * L))
-}
-pointer_to() {  # X Y in the layout
-    remote move $((ox + $1 * L)) $((oy + $2 * L))
-}
-located() {  # NAME
-    read -r ox oy < <("$probe" locate "$work/$1.ppm" "$L" 2>/dev/null) && [[ -n ${oy:-} ]]
-}
-field_built() {  # NAME
-    [[ $(count "$1" $FX $((FY + 40)) $FW 60 $SKY) -eq $((FW * 60 * L * L)) ]] &&
-        [[ $(count "$1" $FX $((FY + FH - 4)) $FW 4 $GROUND) -eq $((FW * 4 * L * L)) ]]
-}
-resident() { awk '/^VmRSS:/ {printf "%.1f", $2 / 1024}' "/proc/$1/status"; }
-gl_stack() { grep -E 'libEGL_mesa|libGLX_mesa|_dri\.so|libLLVM' "/proc/$1/maps" | awk '{print $6}' | sort -u | tr '\n' ' '; }
 # Starts the program with the given environment, the desktop's settings of scale unset; sets game.
 start_game() {  # VAR=VALUE...
     "${tied[@]}" env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS \

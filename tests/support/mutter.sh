@@ -76,9 +76,11 @@ start_mutter() {  # WIDTHxHEIGHT SCALE
     [[ $2 == 1 ]] || remote scale "$2"
 }
 
-# The remote session, held by one process that takes commands on a pipe.
+# The remote session, held by one process that takes commands on a pipe; with the arguments in
+# mutter_remote_args (--keys-only: no screen cast, no pictures).
+mutter_remote_args=()
 start_remote() {
-    coproc REMOTE { exec /usr/bin/python3 "$remote_script" 2>"$work/remote.log"; }
+    coproc REMOTE { exec /usr/bin/python3 "$remote_script" "${mutter_remote_args[@]}" 2>"$work/remote.log"; }
     remote_pid=$REMOTE_PID
     started+=("$remote_pid")
     local line
@@ -112,4 +114,10 @@ capture() {  # NAME
 }
 key() {  # KEY...
     remote key "$@"
+}
+
+# A process's resident memory in MB, and the GL libraries it has loaded, if any.
+resident() { awk '/^VmRSS:/ {printf "%.1f", $2 / 1024}' "/proc/$1/status"; }
+gl_stack() {
+    grep -E 'libEGL_mesa|libGLX_mesa|_dri\.so|libLLVM' "/proc/$1/maps" | awk '{print $6}' | sort -u | tr '\n' ' '
 }
