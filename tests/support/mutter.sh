@@ -25,6 +25,9 @@ fi
 mount -t tmpfs -o mode=1777 tmpfs /tmp || fail "could not give the test a /tmp of its own"
 mount -t tmpfs -o mode=755 tmpfs /run/user || fail "could not give the test a /run/user of its own"
 unset TMPDIR DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY DISPLAY
+# In the sanitizer build the leak checker lists the library leaks it was told to pass over as the
+# program ends on a lost display: that table is not one of the program's lines.
+[[ -z ${LSAN_OPTIONS:-} ]] || export LSAN_OPTIONS=$LSAN_OPTIONS:print_suppressions=0
 work=$(mktemp -d /tmp/lobwerk-mutter.XXXXXX)
 chmod 755 "$work"
 started=()
