@@ -159,6 +159,10 @@ protected:
             auto* widget = static_cast<QWidget*>(target);
             QWindow* handle = widget->windowHandle();
             if (type != QEvent::UpdateRequest || !widget->isWindow() || !handle) return false;
+            if (!windows_.contains(handle)) {
+                connect(handle, &QObject::destroyed, this,
+                        [this, handle] { windows_.remove(handle); });
+            }
             windows_[handle].widget = widget;
             handle->requestUpdate();
             return true;
