@@ -7,13 +7,29 @@
 # the game and the anchor in turns, the first of the two swapped every round: resident memory
 # and the toolkit's window buffers (shared memory the compositor reads) 2 s after the start,
 # after three New Games (F2, 2 s apart), and after three more each followed by a shot (space,
-# and 4 s for the flight). Medians of the rounds.
+# and 4 s for the flight). Medians of the rounds. Then the same under GNOME's compositor, mutter,
+# headless on a monitor of 1280 x 800 at scale 1 and one of 2560 x 1600 at scale 2, the keys
+# through its remote-desktop interface and no screen cast running (a cast makes mutter copy
+# every picture at once, which a desktop does not).
+#
+# Neither the game nor the anchor may load the GL stack (the anchor keeps the toolkit's own
+# window decorations off, as the game does: they would bring it in, 79.5 MB against 27.6 MB
+# for the bare window at 1280 x 800): the script stops where one does.
 #
 #   bench/wayland_memory.sh BUILD_DIR [ROUNDS]
 #
 # GAME_BUILD=DIR takes the game from another build (an older revision, say), the anchor still
 # from BUILD_DIR.
 set -u
+
+say() { echo "wayland_memory.sh: $*"; }
+fail() { echo "wayland_memory.sh: $*" >&2; exit 1; }
+for tool in mutter pipewire wireplumber unshare; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/bootstrap installs it)"
+done
+# The whole script runs in a namespace of its own, where mutter's session bus and names are
+# the script's alone (tests/support/mutter.sh).
+source "$(dirname "$0")/../tests/support/mutter.sh"
 
 build=${1:?build directory}
 rounds=${2:-3}
@@ -32,13 +48,17 @@ source "$(dirname "$0")/xsession.sh"
 
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
-# Resident memory in MB, and how many of the toolkit's window buffers the process has mapped.
-resident() { awk '/^VmRSS:/ {printf "%.1f", $2 / 1024}' "/proc/$1/status"; }
+# How many of the toolkit's window buffers the process has mapped (resident and gl_stack come
+# with mutter.sh).
 buffers() { grep -c 'wayland-shm' "/proc/$1/maps"; }
+# The keys of a run, to the compositor that has the program: weston's window takes them from
+# the X server, mutter from its remote-desktop session.
+press() { timeout 10 xdotool key "$1" || fail "xdotool key $1 failed"; }
 
 # weston in a window of a new X server, its output WIDTHxHEIGHT at scale 1, keys to it.
 compositor() {  # WIDTHxHEIGHT
     local w=${1%x*} h=${1#*x}
+    socket=bench
     stop_started
     start_x "$((w + 64))x$((h + 64))"
     export XDG_RUNTIME_DIR=$work/runtime-$1
@@ -63,7 +83,7 @@ compositor() {  # WIDTHxHEIGHT
 
 one_run() {  # NAME PROGRAM SIZE
     env -u DISPLAY -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_WAYLAND_DISABLE_WINDOWDECORATION \
-        WAYLAND_DISPLAY=bench SDL_AUDIODRIVER=dummy "$2" >/dev/null 2>&1 &
+        WAYLAND_DISPLAY="$socket" SDL_AUDIODRIVER=dummy "$2" >/dev/null 2>&1 &
     local p=$! i
     started+=("$p")
     local deadline=$((SECONDS + 20))
@@ -73,18 +93,21 @@ one_run() {  # NAME PROGRAM SIZE
         sleep 0.1
     done
     sleep 2
+    local gl
+    gl=$(gl_stack "$p")
+    [[ -z $gl ]] || fail "$1 has loaded a GL stack ($gl): its memory would not be a raster window's"
     echo "$(resident "$p") $(buffers "$p")" >>"$work/start-$1-$3"
     for i in 1 2 3; do
-        timeout 10 xdotool key F2 || fail "xdotool key F2 failed"
+        press F2
         sleep 2
     done
     sleep 2
     kill -0 "$p" 2>/dev/null || fail "$1 ended during play"
     echo "$(resident "$p") $(buffers "$p")" >>"$work/play-$1-$3"
     for i in 1 2 3; do
-        timeout 10 xdotool key F2 || fail "xdotool key F2 failed"
+        press F2
         sleep 2
-        timeout 10 xdotool key space || fail "xdotool key space failed"
+        press space
         sleep 4
     done
     kill -0 "$p" 2>/dev/null || fail "$1 ended during play"
@@ -93,15 +116,32 @@ one_run() {  # NAME PROGRAM SIZE
     unset 'started[${#started[@]}-1]'
 }
 
-for size in 1280x800 3840x2160; do
-    compositor "$size"
+rounds_on() {  # SIZE: the rounds on the compositor now running, the first of each pair swapped
+    local r
     for ((r = 0; r < rounds; r++)); do
         if ((r % 2)); then
-            one_run anchor "$anchor" "$size" && one_run game "$game" "$size"
+            one_run anchor "$anchor" "$1" && one_run game "$game" "$1"
         else
-            one_run game "$game" "$size" && one_run anchor "$anchor" "$size"
+            one_run game "$game" "$1" && one_run anchor "$anchor" "$1"
         fi
     done
+}
+for size in 1280x800 3840x2160; do
+    compositor "$size"
+    rounds_on "$size"
+done
+stop_started
+
+# mutter, with its remote session's keys and no screen cast.
+mutter_remote_args=(--keys-only)
+press() { remote key "$1"; }
+start_session
+for monitor in 1280x800:1 2560x1600:2; do
+    start_mutter "${monitor%:*}" "${monitor#*:}"
+    rounds_on "mutter-${monitor#*:}"
+    end_remote
+    stop_one "$mutter_pid"
+    forget "$mutter_pid"
 done
 stop_started
 
@@ -126,3 +166,20 @@ row "at 1280 x 800, after three more, with shots" 1280x800 shots ""
 row "at 3840 x 2160, 2 s after the start" 3840x2160 start 1.2
 row "at 3840 x 2160, after three New Games" 3840x2160 play 1.2
 row "at 3840 x 2160, after three more, with shots" 3840x2160 shots 1.2
+echo "The same under mutter 43, headless, no screen cast (it keeps the last picture until its next"
+echo "frame), beside the same bare window:"
+row "at 1280 x 800, 2 s after the start" mutter-1 start ""
+row "at 1280 x 800, after three New Games" mutter-1 play 1.2
+row "at 1280 x 800, after three more, with shots" mutter-1 shots 1.2
+row "2x, 2560 x 1600, 2 s after the start" mutter-2 start ""
+row "2x, 2560 x 1600, after three New Games" mutter-2 play 1.2
+row "2x, 2560 x 1600, after three more, with shots" mutter-2 shots 1.2
+# What play added to the start: the game's repaints once kept buffers of the whole window here.
+growth() {  # WHAT SIZE
+    local g a
+    g=$(paste "$work/start-game-$2" "$work/shots-game-$2" | awk '{print $3 - $1}' | median)
+    a=$(paste "$work/start-anchor-$2" "$work/shots-anchor-$2" | awk '{print $3 - $1}' | median)
+    awk -v w="$1" -v g="$g" -v a="$a" 'BEGIN { printf "%-44s %+7.1f MB beside %+7.1f MB\n", w, g, a }'
+}
+growth "at 1280 x 800, grown by all the play" mutter-1
+growth "2x, 2560 x 1600, grown by all the play" mutter-2

@@ -279,12 +279,7 @@ else
     say "ok: the turn passed to Blue: blue text in the status line"
     expect "red text pixels left in the status line" "$(count over "${STAT[@]}" reddish)" -eq 0
 fi
-painted=$(pointer)
-deadline=$((SECONDS + 2))
-until ((painted == arrow)) || ((SECONDS >= deadline)); do
-    sleep 0.05
-    painted=$(pointer)
-done
+pointer_until "$arrow" 2
 expect "pixels the pointer paints over the playfield after the shot, as before it" "$painted" -eq "$arrow"
 
 # --- The toolkit's pool threads: the painter splits a scroll bar's paint over two of them. A copy

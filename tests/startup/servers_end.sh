@@ -30,6 +30,9 @@ fail() {
 # starts, and while the game runs in it; the sway case while the game runs in sway; the pipewire
 # cases while the game plays through the sound servers of the script's own; the kwin cases while
 # the game runs under KWin, as a Wayland compositor and as an X window manager.
+# The mutter cases end the script while the game runs in mutter, with a remote-desktop session
+# attached (mutter then ignores SIGTERM): all of it runs in a process namespace of the script's
+# own, which the kernel empties once the script has gone.
 cases=(
     "desktop-failed|driver|openbox|go|at once|1"
     "desktop-terminated|driver|openbox|TERM|at once|143"
@@ -47,6 +50,8 @@ cases=(
     "pipewire-terminated|pipewire PROGRAM PROBE|dbus-daemon pipewire wireplumber pipewire-pulse parec lobwerk|TERM|at once|143"
     "kwin-killed|kwin PROGRAM PROBE wayland|kwin_wayland Xwayland lobwerk|KILL|after it|137"
     "kwin-x11-killed|kwin PROGRAM PROBE x11|kwin_x11 lobwerk|KILL|after it|137"
+    "mutter-killed|mutter PROGRAM PROBE 1|mutter lobwerk|KILL|after it|137"
+    "mutter-terminated|mutter PROGRAM PROBE 1|mutter lobwerk|TERM|after it|143"
 )
 row=
 for c in "${cases[@]}"; do [[ ${c%%|*} == "$case_" ]] && row=$c; done
@@ -61,6 +66,7 @@ wayland) command=(bash "$here/../e2e/wayland_window.sh" "${args[@]:1}") ;;
 sway) command=(bash "$here/../e2e/wayland_sway.sh" "${args[@]:1}") ;;
 pipewire) command=(bash "$here/../e2e/pipewire_sound.sh" "${args[@]:1}") ;;
 kwin) command=(bash "$here/../e2e/kwin_window.sh" "${args[@]:1}") ;;
+mutter) command=(bash "$here/../e2e/mutter_wayland.sh" "${args[@]:1}") ;;
 esac
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lobwerk-servers-end.XXXXXX")
@@ -94,7 +100,7 @@ left() {
 }
 # The servers, the compositor and its clients, the sound servers and the recording, and the
 # game, of a list that left gives.
-long_lived() { grep -E '\((Xvfb|Xwayland|openbox|weston.*|sway|kwin_wayland|kwin_x11|dbus-daemon|pipewire.*|wireplumber|parec|lobwerk)\)$'; }
+long_lived() { grep -E '\((Xvfb|Xwayland|openbox|weston.*|sway|kwin_wayland|kwin_x11|mutter|dbus-daemon|pipewire.*|wireplumber|parec|lobwerk)\)$'; }
 # What the script left in its temporary folder, and the watchers of its scratch folders (they
 # name the folder) still running.
 left_folders() {

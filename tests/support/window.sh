@@ -27,17 +27,20 @@ start_game() {  # ARGS...
     say "window $window of process $game is active"
 }
 
-# Captures and questions about them. Coordinates are the window's client area.
+# Captures and questions about them. Coordinates are the window's client area, in the layout's
+# pixels at 1: a script whose layout is shown at a scale sets L to it.
 capture() {  # NAME
     timeout 20 import -window root -depth 8 "ppm:$work/$1.ppm" 2>/dev/null ||
         fail "screen capture failed"
 }
 # Asks the probe about captures: pixels of a colour class, pixels that differ, one pixel.
 count() {  # NAME X Y W H CLASS
-    "$probe" count "$work/$1.ppm" $((ox + $2)) $((oy + $3)) "$4" "$5" "$6"
+    local l=${L:-1}
+    "$probe" count "$work/$1.ppm" $((ox + $2 * l)) $((oy + $3 * l)) $(($4 * l)) $(($5 * l)) "$6"
 }
 differ() {  # NAME1 NAME2 X Y W H
-    "$probe" diff "$work/$1.ppm" "$work/$2.ppm" $((ox + $3)) $((oy + $4)) "$5" "$6"
+    local l=${L:-1}
+    "$probe" diff "$work/$1.ppm" "$work/$2.ppm" $((ox + $3 * l)) $((oy + $4 * l)) $(($5 * l)) $(($6 * l))
 }
 colour() {  # NAME X Y
     "$probe" colour "$work/$1.ppm" $((ox + $2)) $((oy + $3))
@@ -112,22 +115,38 @@ end_window_script() {
 # `status`.
 ended_by_ctrl_c() {
     key ctrl+c
+    game_ended "Ctrl+C"
+}
+# Waits, for at most 10 s, for the program to end after WHAT; its exit status is left in
+# `status`.
+game_ended() {  # WHAT
     local deadline=$((SECONDS + 10))
     while kill -0 "$game" 2>/dev/null; do
-        ((SECONDS < deadline)) || fail "the program was still running 10 s after Ctrl+C"
+        ((SECONDS < deadline)) || fail "the program was still running 10 s after $1"
         sleep 0.1
     done
     wait "$game"
     status=$?
 }
+# Reads what the mouse pointer paints (the probe asks the X server) until it paints WANTED
+# pixels, for at most SECONDS; the last reading is left in painted.
+pointer_until() {  # WANTED SECONDS
+    painted=$("$probe" pointer) || fail "the probe could not read the pointer"
+    local deadline=$((SECONDS + $2))
+    until ((painted == $1)) || ((SECONDS >= deadline)); do
+        sleep 0.05
+        painted=$("$probe" pointer) || fail "the probe could not read the pointer"
+    done
+}
 # Finds the client area on the capture NAME, from the black playfield; sets ox and oy.
 located() {  # NAME
-    read -r ox oy < <("$probe" locate "$work/$1.ppm" 2>/dev/null) && [[ -n ${oy:-} ]]
+    read -r ox oy < <("$probe" locate "$work/$1.ppm" "${L:-1}" 2>/dev/null) && [[ -n ${oy:-} ]]
 }
 # The capture NAME shows a built field: sky across the playfield's top, ground along its bottom.
 field_built() {  # NAME
-    [[ $(count "$1" $FX $((FY + 40)) $FW 60 $SKY) -eq $((FW * 60)) ]] &&
-        [[ $(count "$1" $FX $((FY + FH - 4)) $FW 4 $GROUND) -eq $((FW * 4)) ]]
+    local a=$((${L:-1} * ${L:-1}))
+    [[ $(count "$1" $FX $((FY + 40)) $FW 60 $SKY) -eq $((FW * 60 * a)) ]] &&
+        [[ $(count "$1" $FX $((FY + FH - 4)) $FW 4 $GROUND) -eq $((FW * 4 * a)) ]]
 }
 
 # A new game (its field captured as NAME) with Red's opening aim turned straight up by 30

@@ -82,8 +82,17 @@ void SayALostConnectionOnce();
 // compositor that has not yet taken the window's last picture keeps its buffer, and the toolkit
 // then paints into a new one of the whole window's size (33 MB at 3840 x 2160), which it keeps
 // to the end: repaints in quick succession, faster than the compositor's frames, leave the
-// window holding three, four or five such buffers. The toolkit's own updates already wait for
-// the compositor's frames.
+// window holding three, four or five such buffers. Updates wait for the compositor's frames
+// once PaintAtCompositorFrames has been called.
 bool RepaintsWaitForFrames();
+
+// On Wayland, from then on every window paints when the compositor asks for its next frame, not
+// as soon as something in it changed. The toolkit's widgets paint at once, as an event they post
+// themselves; a compositor that holds the last picture until its own next frame (mutter does,
+// when no screen cast copies each picture at once) then leaves the window painting into a new
+// buffer of its whole size, which the toolkit keeps. A New Game paints twice in a row, the
+// status line and then the field, and so cost a second such buffer (16 MB at 2560 x 1600).
+// Elsewhere nothing changes.
+void PaintAtCompositorFrames();
 
 }  // namespace platform

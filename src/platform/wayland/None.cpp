@@ -39,4 +39,6 @@ bool RepaintsWaitForFrames() {
     return false;
 }
 
+void PaintAtCompositorFrames() {}
+
 }  // namespace platform

@@ -33,6 +33,7 @@ Application::Application(int argc, char** argv) {
     // A window destroyed from outside ends the program, as a lost display does.
     EndWhenAWindowIsDestroyed();
     KeepRepaintsOnGrid();
+    PaintAtCompositorFrames();
     QApplication::setApplicationName("Lobwerk");
     // The sound libraries and the audio output take longer to get ready than a cue may wait,
     // but loading them before the window shows would hold back its first frame.
