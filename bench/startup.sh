@@ -2,7 +2,8 @@
 # Start-up and memory of the game beside a bare Qt Widgets window built by the same CMake (the
 # start-up beside the same window with one label in the status line's font and text, as the
 # first text shown costs the toolkit its font database):
-# exec to the first painted frame, resident memory and threads 2 s after the start, on an
+# exec to the first frame holding the window's content (for the game the playfield and the status
+# text, for the anchor its label), resident memory and threads 2 s after the start, on an
 # X server of 1280 x 800 and one of 3840 x 2160, each with openbox, runs taken in turns; then
 # what loading the sound library would cost before main, and the wait for the first cue from a
 # key press in the real program. The game opens its audio output once its first frame is up, so
@@ -38,8 +39,29 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
 cue_runs=$((2 * runs + 1 < 5 ? 5 : 2 * runs + 1))
 mkdir -p "$work/cue"
 
+# Where the game's content lies on the screen: the playfield (8, 16) and the status text
+# (616, 518) of the client area, below the menu bar. The client area's top is that of the
+# margin window right of the laid-out part, a child window of the game's own; it is read from a
+# first start of the game on the session.
+game_covers=() label_covers=(--covers 616,518,145,28)
+locate_content() {
+    "$game" >"$work/locate.log" 2>&1 &
+    local p=$! w top=''
+    started+=("$p")
+    w=$(timeout 30 xdotool search --sync --onlyvisible --pid "$p" 2>/dev/null | head -1)
+    [[ -n $w ]] && sleep 1 &&
+        top=$(xwininfo -children -id "$w" 2>/dev/null | awk '$1 ~ /^0x/ { for (i = 1; i <= NF; ++i)
+            if ($i ~ /^[0-9]+x[0-9]+[+-][0-9]+[+-][0-9]+$/) { split($i, g, /[x+-]/); if (min == "" || g[4] < min) min = g[4] } }
+            END { print min }')
+    stop_one "$p"
+    forget "$p"
+    [[ -n $top ]] || fail "could not find the game's client area: $(tail -3 "$work/locate.log")"
+    game_covers=(--covers "8,$((top + 16)),783,465" --covers "616,$((top + 518)),145,28")
+}
+
 measure() {  # SIZE CUE_RUNS
     x_session "$1"
+    locate_content
     local i
     : >"$work/bare-$1" && : >"$work/bare_sound-$1" && : >"$work/bare_label-$1" && : >"$work/game-$1"
     : >"$work/cues-$1"
@@ -47,8 +69,8 @@ measure() {  # SIZE CUE_RUNS
         if ((i < runs)); then
             "$probe" "$bare" 2>/dev/null >>"$work/bare-$1"
             "$probe" "$bare_sound" 2>/dev/null >>"$work/bare_sound-$1"
-            "$probe" "$bare_label" 2>/dev/null >>"$work/bare_label-$1"
-            "$probe" "$game" 2>/dev/null >>"$work/game-$1"
+            "$probe" "${label_covers[@]}" "$bare_label" 2>/dev/null >>"$work/bare_label-$1"
+            "$probe" "${game_covers[@]}" "$game" 2>/dev/null >>"$work/game-$1"
         fi
         ((i < $2)) && "$cue" "$game" "$work/cue" 2>/dev/null >>"$work/cues-$1"
     done
