@@ -28,6 +28,7 @@ done
 
 source "$(dirname "$0")/xsession.sh"
 
+spread() { sort -g | awk '{a[NR]=$1} END {printf "%.2f-%.2f", a[1], a[NR]}'; }
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 field() { sed -n "s/.*$1=\([0-9.-]*\).*/\1/p" "$2"; }
 
@@ -103,8 +104,13 @@ row() {  # WHAT KEY SIZE UNIT GOAL_RATIO GAME_FILE ANCHOR_FILE ANCHOR_NAME
             g / b, goal == "" ? "-" : "<= " goal " x", (goal != "" && g / b > goal + 0) ? "  (MISSED)" : "" }'
 }
 echo "Start-up and memory, medians of $runs runs each (game beside a bare Qt Widgets window):"
-row "start-up, exec to first frame, 1280x800" first_frame_ms 1280x800 ms 1.1 game bare_label "a bare window with a label"
+row "start-up, exec to content shown, 1280x800" first_frame_ms 1280x800 ms 1.1 game bare_label "a bare window with a label"
 row "start-up, exec to first frame, 1280x800" first_frame_ms 1280x800 ms "" game bare "a bare window, no text"
+echo "    start-up at 1280x800: game $(field first_frame_ms "$work/game-1280x800" | spread) ms (its first" \
+    "damage, the margins' background, $(field first_damage_ms "$work/game-1280x800" | median) ms);" \
+    "bare window with a label $(field first_frame_ms "$work/bare_label-1280x800" | spread) ms;" \
+    "the ratio within each round $(paste <(field first_frame_ms "$work/game-1280x800") \
+        <(field first_frame_ms "$work/bare_label-1280x800") | awk '{ print $1 / $2 }' | spread)"
 row "resident memory at 2 s after a cue, 1280x800" rss_kb 1280x800 kB 1.2 cues bare_sound "a bare window, audio open"
 row "threads at 2 s, 1280x800" threads 1280x800 "" "" game bare_sound "a bare window, audio open"
 row "resident memory at 2 s, 3840x2160" rss_kb 3840x2160 kB "" game bare_sound "a bare window, audio open"
@@ -116,9 +122,14 @@ awk -v t="$t" -v w="$w" 'BEGIN {
         "empty program linking the sound library", w, t, w / t }'
 f=$(field first_cue_ms "$work/cues-1280x800" | median)
 l=$(field later_cue_ms "$work/cues-1280x800" | median)
+# The ratio within each run too: a busy machine moves single cues.
+ratios=$(awk '{ for (i = 1; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
+               if (v["later_cue_ms"] > 0) print v["first_cue_ms"] / v["later_cue_ms"] }' "$work/cues-1280x800" | spread)
 awk -v f="$f" -v l="$l" -v n="$cue_runs" 'BEGIN {
     printf "%-44s %9.1f ms  beside a later cue %17.1f ms  = %5.2f x   goal <= 1.5 x%s  (%d runs)\n",
         "first cue, key press to the audio output", f, l, f / l, (f / l > 1.5) ? "  (MISSED)" : "", n }'
+echo "    first cue $(field first_cue_ms "$work/cues-1280x800" | spread) ms; later cue" \
+    "$(field later_cue_ms "$work/cues-1280x800" | spread) ms; the ratio within each run $ratios"
 small=$(field rss_kb "$work/game-1280x800" | median)
 large=$(field rss_kb "$work/game-3840x2160" | median)
 awk -v s="$small" -v l="$large" 'BEGIN {
