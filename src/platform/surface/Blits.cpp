@@ -66,19 +66,24 @@ int WholeBlockScale(const QPainter& p, QPoint at) {
     return k;
 }
 
-// Each of `count` pixels twice over. Four at a time where the processor has the vectors for it:
-// the plain loop stores one pair a cycle, and was two thirds of the copy at 2x.
-void DoubleRow(const QRgb* __restrict from, QRgb* __restrict to, int count) {
+// Each of `count` pixels twice over, on two rows at once. Four at a time where the processor has
+// the vectors for it: the plain loop stores one pair a cycle, and was two thirds of the copy at
+// 2x; writing the second row from the same registers spares reading the first one again.
+void DoubleRow(const QRgb* __restrict from, QRgb* __restrict to, QRgb* __restrict below,
+               int count) {
     int x = 0;
 #if defined(__SSE2__)
     for (; x + 4 <= count; x += 4) {
         const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * x), _mm_unpacklo_epi32(four, four));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * x + 4),
-                         _mm_unpackhi_epi32(four, four));
+        const __m128i left = _mm_unpacklo_epi32(four, four);
+        const __m128i right = _mm_unpackhi_epi32(four, four);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * x), left);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * x + 4), right);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(below + 2 * x), left);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(below + 2 * x + 4), right);
     }
 #endif
-    for (; x < count; ++x) to[2 * x] = to[2 * x + 1] = from[x];
+    for (; x < count; ++x) to[2 * x] = to[2 * x + 1] = below[2 * x] = below[2 * x + 1] = from[x];
 }
 
 // The same copy where every pixel is a k x k block of the device's, as on a screen at 2x: the
@@ -103,11 +108,11 @@ void DrawInWholeBlocks(QPainter& p, QPoint at, const QImage& image, const QRect&
                 reinterpret_cast<const QRgb*>(image.constScanLine(top + y)) + source.left();
             QRgb* __restrict first = reinterpret_cast<QRgb*>(bits + (y * k) * bpl);
             if (k == 2) {
-                DoubleRow(s, first, columns);
-            } else {
-                QRgb* d = first;
-                for (int x = 0; x < columns; ++x) d = std::fill_n(d, k, s[x]);
+                DoubleRow(s, first, reinterpret_cast<QRgb*>(bits + (y * 2 + 1) * bpl), columns);
+                continue;
             }
+            QRgb* d = first;
+            for (int x = 0; x < columns; ++x) d = std::fill_n(d, k, s[x]);
             for (int i = 1; i < k; ++i)
                 std::copy(first, first + width, reinterpret_cast<QRgb*>(bits + (y * k + i) * bpl));
         }
