@@ -58,6 +58,10 @@ int main(int argc, char** argv) {
     figures.Row("ground fill", "BM_GroundFill", "BM_GroundFillPlainRuns", 5, "<= 5 x");
     figures.Row("flight step, cold (after 15.6 ms)", "BM_FlightStepCold", "BM_FlightStep", 0,
                 "cold <= 60 us");
+    figures.Row("the field to a 2x window", "BM_FieldAt2x", "BM_FieldAt2xPlainCopy", 0,
+                "- (a plain copy of device pixels)");
+    figures.Row("the same, the painter's own 2x copy", "BM_FieldAt2xScaledCopy",
+                "BM_FieldAt2xPlainCopy", 0, "- (the game's copy before)");
     const double cold = figures.Seconds("BM_FlightStepCold");
     if (cold > 60e-6)
         std::printf("%-34s %10.1f us  is over the goal of 60 us (MISSED)\n", "flight step, cold",

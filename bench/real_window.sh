@@ -8,9 +8,11 @@
 #     of the game's shape repainting a shell's, a tank's and the readout's parts 64 times a
 #     second, and beside the floor client, which puts only those three small pictures into a
 #     window with no toolkit at all;
-#   - the CPU of one New Game (F2), beside shaped_window's F2 (the key, the same 1000 passes of
-#     the event loop and one repaint of the whole field), and, for the record, beside the
-#     offscreen BM_SetupGame of lobwerk_bench, hot and one every 400 ms (BM_SetupGameCold);
+#   - the CPU of one New Game (F2), at 1x and on a 2x desktop of 3840 x 2160, beside
+#     newgame_window's F2 (the key, the same 1000 passes of the event loop and one repaint of
+#     the whole field in bands of 64 rows, as the game paints, and no more), and, for the
+#     record, beside the offscreen BM_SetupGame of lobwerk_bench, hot and one every 400 ms
+#     (BM_SetupGameCold);
 #   - an arrow key's way to the screen, from the XTest press to the X server's report that the
 #     window has drawn its answer, beside a bare window whose arrows move a scroll bar and set
 #     a label.
@@ -30,8 +32,9 @@ offscreen=$game_build/bench/lobwerk_bench
 floor=$build/bench/floor_client
 arrows=$build/bench/arrow_window
 shaped=$build/bench/shaped_window
+newgame=$build/bench/newgame_window
 probe=$build/bench/key_probe
-for f in "$game" "$floor" "$arrows" "$shaped" "$probe" "$offscreen"; do
+for f in "$game" "$floor" "$arrows" "$shaped" "$newgame" "$probe" "$offscreen"; do
     [[ -x $f ]] || { echo "real_window.sh: $f is missing (make build)" >&2; exit 1; }
 done
 ((rounds >= 1 && seconds >= 1)) || { echo "real_window.sh: ROUNDS and FLIGHT_SECONDS must be at least 1" >&2; exit 1; }
@@ -177,21 +180,33 @@ for ((r = 0; r < rounds; r++)); do
     flights_floor >>"$work/flights-floor"
 done
 
-# ---- New Game: the CPU of F2 in the window, beside the shaped window's F2 --------------------
-: >"$work/newgame-game" && : >"$work/newgame-shaped"
-: >"$work/newgame-SetupGame" && : >"$work/newgame-SetupGameCold"
+# ---- New Game: the CPU of F2 in the window, beside the least window's F2 ---------------------
+# newgame_window: the key, the same 1000 passes of the event loop and one repaint of the whole
+# field in bands of 64 rows, as the game paints, and no more. At 1x here, and at 2x below, on a
+# screen of 3840 x 2160 where the game shows its layout at 2x.
 # The window measured first in a round is measured a little faster (by 5 to 10 per cent when
 # the two were the same program): the order changes from round to round.
-for ((r = 0; r < rounds; r++)); do
-    sides=(game shaped)
-    ((r % 2)) && sides=(shaped game)
-    for side in "${sides[@]}"; do
-        w=${side}_window p=${side}_pid
-        focus "${!w}"
-        timeout 300 "$probe" cpu "${!w}" "${!p}" 10 0xffbf >"$work/newgame-round" ||
-            fail "New Game did not draw in the $side window (or it ended)"
-        field cpu_ms <"$work/newgame-round" | median >>"$work/newgame-$side"
+newgame_pid='' newgame_window=''
+newgame_rounds() {  # SCALE
+    local r side w p
+    : >"$work/newgame-game-$1" && : >"$work/newgame-anchor-$1"
+    for ((r = 0; r < rounds; r++)); do
+        sides=(game newgame)
+        ((r % 2)) && sides=(newgame game)
+        for side in "${sides[@]}"; do
+            w=${side}_window p=${side}_pid
+            focus "${!w}"
+            timeout 300 "$probe" cpu "${!w}" "${!p}" 10 0xffbf >"$work/newgame-round" ||
+                fail "New Game did not draw in the $side window at $1 (or it ended)"
+            [[ $side == game ]] || side=anchor
+            field cpu_ms <"$work/newgame-round" | median >>"$work/newgame-$side-$1"
+        done
     done
+}
+open_window newgame "${pin[@]}" "$newgame"
+newgame_rounds 1x
+: >"$work/newgame-SetupGame" && : >"$work/newgame-SetupGameCold"
+for ((r = 0; r < rounds; r++)); do
     timeout 300 "${pin[@]}" "$offscreen" --benchmark_filter='^BM_SetupGame(Cold)?(/|$)' --benchmark_out="$work/setup.csv" \
         --benchmark_out_format=csv --benchmark_color=false >/dev/null 2>&1 ||
         fail "lobwerk_bench could not run BM_SetupGame"
@@ -204,7 +219,6 @@ for ((r = 0; r < rounds; r++)); do
             "$work/setup.csv" >>"$work/newgame-${name#BM_}" || fail "$name gave no time"
     done
 done
-
 # ---- Key to screen: the game beside the bare window with a scroll bar and a label -----------
 open_window bare "${pin[@]}" "$arrows"
 : >"$work/keys-game" && : >"$work/keys-bare"
@@ -221,6 +235,20 @@ for ((r = 0; r < rounds; r++)); do
     done
 done
 alive "$game_pid" game
+
+# ---- New Game at 2x: both windows on a 2x desktop of 3840 x 2160 ----------------------------
+for side in game newgame bare shaped; do
+    p=${side}_pid
+    [[ -n ${!p} ]] && { stop_one "${!p}"; forget "${!p}"; }
+done
+x_session 3840x2160
+taskset -apc "$cpus" "$xpid" >/dev/null || fail "could not pin the X server to CPUs $cpus"
+export QT_SCALE_FACTOR=2
+open_window game "${pin[@]}" "$game"
+open_window newgame "${pin[@]}" "$newgame"
+unset QT_SCALE_FACTOR
+focus "$game_window"
+newgame_rounds 2x
 
 # ---- The rows --------------------------------------------------------------------------------
 row() {  # WHAT FIGURE UNIT ANCHOR_NAME ANCHOR GOAL_RATIO [ABSOLUTE_GOAL]
@@ -245,14 +273,18 @@ row "CPU of one flight step (the floor)" "$tick" us \
 echo "    per step, game $(field us_per_tick <"$work/flights-game" | spread) us at $(field frames_per_s <"$work/flights-game" | median) frames/s;" \
     "shaped window $(field us_per_tick <"$work/flights-shaped" | spread) us at $(field frames_per_s <"$work/flights-shaped" | median) frames/s;" \
     "floor client $(field us_per_tick <"$work/flights-floor" | spread) us"
-newgame=$(median <"$work/newgame-game")
-row "CPU of one New Game (F2)" "$newgame" ms \
-    "the shaped window's F2" "$(median <"$work/newgame-shaped")" 1.3
-row "CPU of one New Game (F2)" "$newgame" ms \
+for scale in 1x 2x; do
+    row "CPU of one New Game (F2), $scale" "$(median <"$work/newgame-game-$scale")" ms \
+        "the least window's F2, $scale" "$(median <"$work/newgame-anchor-$scale")" 1.25
+    echo "    New Game at $scale, the rounds' medians: game $(spread <"$work/newgame-game-$scale") ms;" \
+        "least window $(spread <"$work/newgame-anchor-$scale") ms;" \
+        "ratio in each round $(paste "$work/newgame-game-$scale" "$work/newgame-anchor-$scale" | awk '{ print $1 / $2 }' | spread)"
+done
+newgame=$(median <"$work/newgame-game-1x")
+row "CPU of one New Game (F2), 1x" "$newgame" ms \
     "BM_SetupGame offscreen" "$(median <"$work/newgame-SetupGame")" -
-row "CPU of one New Game (F2)" "$newgame" ms \
+row "CPU of one New Game (F2), 1x" "$newgame" ms \
     "the same, one every 400 ms" "$(median <"$work/newgame-SetupGameCold")" -
-echo "    New Game, game $(spread <"$work/newgame-game") ms; shaped window $(spread <"$work/newgame-shaped") ms"
 row "arrow key to screen (XTest to DAMAGE)" "$(median <"$work/keys-game")" ms \
     "a bare scroll bar and label" "$(median <"$work/keys-bare")" 1.2
 echo "    arrow key, the rounds' medians: game $(spread <"$work/keys-game") ms; bare window $(spread <"$work/keys-bare") ms"

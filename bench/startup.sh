@@ -2,7 +2,8 @@
 # Start-up and memory of the game beside a bare Qt Widgets window built by the same CMake (the
 # start-up beside the same window with one label in the status line's font and text, as the
 # first text shown costs the toolkit its font database):
-# exec to the first painted frame, resident memory and threads 2 s after the start, on an
+# exec to the first frame holding the window's content (for the game the playfield and the status
+# text, for the anchor its label), resident memory and threads 2 s after the start, on an
 # X server of 1280 x 800 and one of 3840 x 2160, each with openbox, runs taken in turns; then
 # what loading the sound library would cost before main, and the wait for the first cue from a
 # key press in the real program. The game opens its audio output once its first frame is up, so
@@ -29,6 +30,7 @@ done
 
 source "$(dirname "$0")/xsession.sh"
 
+spread() { sort -g | awk '{a[NR]=$1} END {printf "%.2f-%.2f", a[1], a[NR]}'; }
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 field() { sed -n "s/.*$1=\([0-9.-]*\).*/\1/p" "$2"; }
 
@@ -40,8 +42,29 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
 cue_runs=$((2 * runs + 1 < 5 ? 5 : 2 * runs + 1))
 mkdir -p "$work/cue"
 
+# Where the game's content lies on the screen: the playfield (8, 16) and the status text
+# (616, 518) of the client area, below the menu bar. The client area's top is that of the
+# margin window right of the laid-out part, a child window of the game's own; it is read from a
+# first start of the game on the session.
+game_covers=() label_covers=(--covers 616,518,145,28)
+locate_content() {
+    "$game" >"$work/locate.log" 2>&1 &
+    local p=$! w top=''
+    started+=("$p")
+    w=$(timeout 30 xdotool search --sync --onlyvisible --pid "$p" 2>/dev/null | head -1)
+    [[ -n $w ]] && sleep 1 &&
+        top=$(xwininfo -children -id "$w" 2>/dev/null | awk '$1 ~ /^0x/ { for (i = 1; i <= NF; ++i)
+            if ($i ~ /^[0-9]+x[0-9]+[+-][0-9]+[+-][0-9]+$/) { split($i, g, /[x+-]/); if (min == "" || g[4] < min) min = g[4] } }
+            END { print min }')
+    stop_one "$p"
+    forget "$p"
+    [[ -n $top ]] || fail "could not find the game's client area: $(tail -3 "$work/locate.log")"
+    game_covers=(--covers "8,$((top + 16)),783,465" --covers "616,$((top + 518)),145,28")
+}
+
 measure() {  # SIZE CUE_RUNS
     x_session "$1"
+    locate_content
     local i
     : >"$work/bare-$1" && : >"$work/bare_sound-$1" && : >"$work/bare_label-$1" && : >"$work/game-$1"
     : >"$work/cues-$1" && : >"$work/gnome-$1"
@@ -49,10 +72,10 @@ measure() {  # SIZE CUE_RUNS
         if ((i < runs)); then
             "$probe" "$bare" 2>/dev/null >>"$work/bare-$1"
             "$probe" "$bare_sound" 2>/dev/null >>"$work/bare_sound-$1"
-            "$probe" "$bare_label" 2>/dev/null >>"$work/bare_label-$1"
-            "$probe" "$game" 2>/dev/null >>"$work/game-$1"
+            "$probe" "${label_covers[@]}" "$bare_label" 2>/dev/null >>"$work/bare_label-$1"
+            "$probe" "${game_covers[@]}" "$game" 2>/dev/null >>"$work/game-$1"
             [[ $1 == 1280x800 ]] &&
-                XDG_CURRENT_DESKTOP=GNOME "$probe" "$game" 2>/dev/null >>"$work/gnome-$1"
+                XDG_CURRENT_DESKTOP=GNOME "$probe" "${game_covers[@]}" "$game" 2>/dev/null >>"$work/gnome-$1"
         fi
         ((i < $2)) && "$cue" "$game" "$work/cue" 2>/dev/null >>"$work/cues-$1"
     done
@@ -85,8 +108,13 @@ row() {  # WHAT KEY SIZE UNIT GOAL_RATIO GAME_FILE ANCHOR_FILE ANCHOR_NAME
             g / b, goal == "" ? "-" : "<= " goal " x", (goal != "" && g / b > goal + 0) ? "  (MISSED)" : "" }'
 }
 echo "Start-up and memory, medians of $runs runs each (game beside a bare Qt Widgets window):"
-row "start-up, exec to first frame, 1280x800" first_frame_ms 1280x800 ms 1.1 game bare_label "a bare window with a label"
+row "start-up, exec to content shown, 1280x800" first_frame_ms 1280x800 ms 1.1 game bare_label "a bare window with a label"
 row "start-up, exec to first frame, 1280x800" first_frame_ms 1280x800 ms "" game bare "a bare window, no text"
+echo "    start-up at 1280x800: game $(field first_frame_ms "$work/game-1280x800" | spread) ms (its first" \
+    "damage, the margins' background, $(field first_damage_ms "$work/game-1280x800" | median) ms);" \
+    "bare window with a label $(field first_frame_ms "$work/bare_label-1280x800" | spread) ms;" \
+    "the ratio within each round $(paste <(field first_frame_ms "$work/game-1280x800") \
+        <(field first_frame_ms "$work/bare_label-1280x800") | awk '{ print $1 / $2 }' | spread)"
 row "resident memory at 2 s after a cue, 1280x800" rss_kb 1280x800 kB 1.2 cues bare_sound "a bare window, audio open"
 row "resident memory at 2 s, GNOME session" rss_kb 1280x800 kB 1.2 gnome game "the game, plain session"
 row "threads at 2 s, 1280x800" threads 1280x800 "" "" game bare_sound "a bare window, audio open"
@@ -99,9 +127,14 @@ awk -v t="$t" -v w="$w" 'BEGIN {
         "empty program linking the sound library", w, t, w / t }'
 f=$(field first_cue_ms "$work/cues-1280x800" | median)
 l=$(field later_cue_ms "$work/cues-1280x800" | median)
+# The ratio within each run too: a busy machine moves single cues.
+ratios=$(awk '{ for (i = 1; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
+               if (v["later_cue_ms"] > 0) print v["first_cue_ms"] / v["later_cue_ms"] }' "$work/cues-1280x800" | spread)
 awk -v f="$f" -v l="$l" -v n="$cue_runs" 'BEGIN {
     printf "%-44s %9.1f ms  beside a later cue %17.1f ms  = %5.2f x   goal <= 1.5 x%s  (%d runs)\n",
         "first cue, key press to the audio output", f, l, f / l, (f / l > 1.5) ? "  (MISSED)" : "", n }'
+echo "    first cue $(field first_cue_ms "$work/cues-1280x800" | spread) ms; later cue" \
+    "$(field later_cue_ms "$work/cues-1280x800" | spread) ms; the ratio within each run $ratios"
 small=$(field rss_kb "$work/game-1280x800" | median)
 large=$(field rss_kb "$work/game-3840x2160" | median)
 awk -v s="$small" -v l="$large" 'BEGIN {

@@ -1,14 +1,12 @@
-// The anchor for a flight step and for a New Game: a Qt Widgets window of the game's shape, as
-// any program on this toolkit would draw it. Borderless and maximised, a menu bar in the window,
-// a field (783 x 465) and a readout (120 x 20, in front of the field's corner) as child widgets,
-// each painting the asked part of its own image.
+// The anchor for a flight step: a Qt Widgets window of the game's shape, as any program on this
+// toolkit would draw it. Borderless and maximised, a menu bar in the window, a field (783 x 465)
+// and a readout (120 x 20, in front of the field's corner) as child widgets, each painting the
+// asked part of its own image.
 //
 //     shaped_window
 //
 // Space starts 64 repaints a second, stopped by the next Space: each repaints an 8 x 8 and a
-// 40 x 30 part of the field (a shell, a tank) and the whole readout, each with new pixels. F2, as
-// the game's New Game, runs 1000 passes of the event loop, then fills the whole field anew and
-// repaints it.
+// 40 x 30 part of the field (a shell, a tank) and the whole readout, each with new pixels.
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -74,9 +72,6 @@ protected:
             } else {
                 ticks_.start(1000 / 64);
             }
-        } else if (e->key() == Qt::Key_F2) {
-            for (int i = 0; i < 1000; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
-            field_->Fill(field_->image.rect(), ++frame_ & 1 ? 0xFF00FF00u : 0xFF00C000u);
         } else {
             QWidget::keyPressEvent(e);
         }

@@ -11,6 +11,7 @@
 // difference.
 #include <QApplication>
 #include <QMainWindow>
+#include <QPainter>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -145,6 +146,17 @@ public:
         const QImage shown =
             window->screen()->grabWindow(window->winId()).toImage().copy(window->rect());
         rec.Write(name + "/screen", FromImage(shown), true);
+        // The same window painted for a screen of twice the density, as a 2x desktop shows it:
+        // the game's surfaces reach it as whole blocks of 2 x 2 pixels. Kept as a sum only.
+        QImage twice(window->size() * 2, QImage::Format_RGB32);
+        twice.setDevicePixelRatio(2);
+        twice.fill(0);
+        {
+            QPainter painter(&twice);
+            window->render(&painter);
+        }
+        twice.setDevicePixelRatio(1);
+        rec.Write(name + "/window-2x", FromImage(twice), false);
     }
 
     void Aim(int angle, int power) {

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Not one pixel changed: plays the same seeded games with an older revision of the game and with
-# this working tree, and compares every surface after every step.
+# this working tree, and compares every surface after every step, and at each whole checkpoint
+# the window painted at 1x and at 2x.
 #
 #   tests/golden/compare.sh [BASE_REVISION]
 #
+# JOBS sets the build's parallel jobs (4 by default: the machine may be shared).
 # BASE_REVISION defaults to the merge-base of HEAD and main. The base is checked out as a
 # temporary git worktree; each tree is built by its own CMake with this folder's Golden.cmake
 # hooked in, so the two dumps come from the same dumping program.
@@ -28,7 +30,7 @@ build() {  # NAME SOURCE
     cmake -S "$2" -B "$work/build-$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_PROJECT_INCLUDE="$here/Golden.cmake" >"$work/$1-configure.log" 2>&1 ||
         { tail -20 "$work/$1-configure.log"; exit 1; }
-    cmake --build "$work/build-$1" --target golden_dump -j "$(nproc)" >"$work/$1-build.log" 2>&1 ||
+    cmake --build "$work/build-$1" --target golden_dump -j "${JOBS:-4}" >"$work/$1-build.log" 2>&1 ||
         { tail -30 "$work/$1-build.log"; exit 1; }
     mkdir -p "$work/out-$1"
     "$work/build-$1/bin/golden_dump" "$work/out-$1" 2>"$work/$1-run.log" ||
