@@ -110,8 +110,11 @@ expect "columns left of the client area (a frame or an offset)" "$ox" -eq 0
 expect "rows above the client area, the menu bar's, below $((40 * L))" "$oy" -lt $((40 * L))
 ((ox + 792 * L <= PW && oy + 577 * L <= PH)) || fail "the layout ends off the ${PW}x$PH monitor"
 expect "red text pixels in the status line" "$(count start "${STAT[@]}" reddish)" -gt $((20 * L))
-expect "title lines the game window gave itself" \
-    "$(grep -c -E -m1 'xdg_toplevel@[0-9]+\.set_title\(' <(grep -E -A12 -m1 'get_toplevel\(' "$work/protocol.log"))" -eq 0
+# The game window has no title: the last one it gave itself, if any, is empty.
+main=$(grep -o -E -m1 'get_toplevel\(new id xdg_toplevel@[0-9]+' "$work/protocol.log" | grep -o -E '[0-9]+$')
+title=$(grep -o -E "xdg_toplevel@${main:-none}\.set_title\(\"[^\"]*\"\)" "$work/protocol.log" | tail -1)
+expect "titles with text that the game window gave itself last (${title:-none})" \
+    "$([[ -z $title || $title == *'("")' ]] && echo 0 || echo 1)" -eq 0
 
 # --- F2 builds a field, the arrows aim, space fires. -----------------------------------------
 
