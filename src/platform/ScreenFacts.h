@@ -1,6 +1,6 @@
 #pragma once
 // What the display tells about the screen the window opens on. Shared by the ways of asking each
-// kind of display (platform/x11/Screen.h, desktop/WaylandOutput.h) and by the window's scale.
+// kind of display (platform/x11/Screen.h, wayland/Output.h) and by the window's scale.
 #include <string>
 
 namespace platform {

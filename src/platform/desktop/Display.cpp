@@ -20,7 +20,7 @@
 
 #include "platform/desktop/AnswerTime.h"
 #include "platform/desktop/Scale.h"
-#include "platform/desktop/WaylandOutput.h"
+#include "platform/wayland/Output.h"
 #include "platform/x11/Screen.h"
 
 namespace platform {
@@ -37,6 +37,26 @@ double desktopFrameScale = 1.0;  // the desktop's frames and captions over the w
 
 constexpr auto kAnswerTime = std::chrono::seconds(5);
 const char kHowToStart[] = "start lobwerk from a graphical desktop session";
+
+}  // namespace
+
+namespace {
+
+// The compositor named `display`, asked within the answer time; a measured output's DPI is the
+// toolkit's forced one, where one is set.
+Answer TryWayland(const std::string& display, ScreenFacts& facts) {
+    const ScreenFacts known = facts;
+    return AskWithinAnswerTime(
+        [display, known]() -> std::optional<ScreenFacts> {
+            std::optional<ScreenFacts> answer = AskCompositor(display, known);
+            if (answer && OutputMeasured()) {
+                const char* forcedDpi = std::getenv("QT_WAYLAND_FORCE_DPI");
+                answer->logicalDpi = DpiSetting(forcedDpi ? forcedDpi : "");
+            }
+            return answer;
+        },
+        facts);
+}
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 // system signals it meets (Signals.h), the repaints kept on the display's whole pixels
 // (RepaintGrid.h) and the work that waits for the program's first frame (FirstFrame.h). The
 // scale's arithmetic is in Scale.h; the X screen is measured in platform/x11, the Wayland output
-// in WaylandOutput.cpp.
+// in platform/wayland/Output.cpp.
 
 namespace platform {
 

@@ -1,10 +1,12 @@
 #pragma once
-// The Wayland room: every call to the Wayland client library on the toolkit's own connection
-// lives in this folder (the output is measured before the toolkit starts, in
-// desktop/WaylandOutput.cpp), and nothing outside the platform includes a Wayland header. This
-// header is the small interface the rest of the platform calls. The folder is built where the
-// Wayland client library, its scanner and protocols and the toolkit's platform headers are
-// found; elsewhere None.cpp stands in and every call answers as on another windowing system.
+// The Wayland room: everything only Wayland does lives in this folder, and nothing outside it
+// includes a Wayland header. This header is the small interface the rest of the platform calls
+// once the toolkit runs (Output.h measures the output before it starts). The calls on the
+// toolkit's own connection (Connection.cpp) are built where the Wayland client library, its
+// scanner and protocols and the toolkit's platform headers are found; elsewhere None.cpp stands
+// in for them and they answer as on another windowing system. What needs none of those headers
+// (Frames.cpp: whether the program is on Wayland, the pacing of the paints, the lost
+// connection's one line) holds in every build.
 //
 // What a window asks of the compositor that the toolkit has no call for: to draw a dialog's
 // frame and caption (the xdg-decoration protocol), and to know that the borderless game window

@@ -1,4 +1,3 @@
-#include <QGuiApplication>
 #include <QWidget>
 
 #include "platform/wayland/Compositor.h"
@@ -6,12 +5,8 @@
 namespace platform {
 
 // Where the Wayland client library, its protocols or the toolkit's platform headers are absent,
-// this file stands in for the whole folder: no window asks anything of a compositor beyond what
-// the toolkit does, and repaints asked for at once are made at once.
-
-bool OnWayland() {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
+// this file stands in for Connection.cpp: no window asks anything of a compositor beyond what
+// the toolkit does. What needs none of those headers (Frames.cpp) holds all the same.
 
 bool CompositorOffersDecorations() {
     return false;
@@ -32,13 +27,5 @@ void LeaveUntitled(QWidget*) {}
 std::unique_ptr<KeysToDialog> SendKeysTo(QWidget*) {
     return nullptr;
 }
-
-void SayALostConnectionOnce() {}
-
-bool RepaintsWaitForFrames() {
-    return false;
-}
-
-void PaintAtCompositorFrames() {}
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/desktop/WaylandOutput.h"
+#include "platform/wayland/Output.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/desktop/Scale.h"
 #else
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -99,36 +98,43 @@ std::optional<ScreenFacts> MeasureWayland(const std::string& display) {
         default:
             break;
     }
-    const char* forcedDpi = std::getenv("QT_WAYLAND_FORCE_DPI");
-    facts.logicalDpi = DpiSetting(forcedDpi ? forcedDpi : "");
     return facts;
 }
 
 }  // namespace
 
-Answer TryWayland(const std::string& display, ScreenFacts& facts) {
-    return AskWithinAnswerTime([display] { return MeasureWayland(display); }, facts);
+bool OutputMeasured() {
+    return true;
+}
+
+std::optional<ScreenFacts> AskCompositor(const std::string& display, const ScreenFacts&) {
+    return MeasureWayland(display);
 }
 #else
 // A Wayland compositor answers on a local socket: an absolute WAYLAND_DISPLAY, or a name in
 // XDG_RUNTIME_DIR. Without the Wayland client library the output is not measured.
-Answer TryWayland(const std::string& display, ScreenFacts&) {
+bool OutputMeasured() {
+    return false;
+}
+
+std::optional<ScreenFacts> AskCompositor(const std::string& display, const ScreenFacts& known) {
     std::string path = display;
     if (path.front() != '/') {
         const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        if (runtime == nullptr || *runtime == '\0') return Answer::Refused;
+        if (runtime == nullptr || *runtime == '\0') return std::nullopt;
         path = std::string(runtime) + "/" + display;
     }
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) return Answer::Refused;
+    if (path.size() >= sizeof address.sun_path) return std::nullopt;
     std::memcpy(address.sun_path, path.c_str(), path.size());
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return Answer::Refused;
+    if (fd < 0) return std::nullopt;
     const bool answered =
         ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     ::close(fd);
-    return answered ? Answer::Opened : Answer::Refused;
+    if (!answered) return std::nullopt;
+    return known;
 }
 #endif
 

@@ -1,23 +1,21 @@
 #include "platform/wayland/Compositor.h"
 
+// The toolkit's own Wayland connection and a window's xdg_toplevel are reached through its
+// platform interface, a private header: this toolkit release (6.4) has no public way to them
+// (QNativeInterface::QWaylandApplication came with 6.5). So are its window-system events, which
+// the keys for a dialog are taken from. Hence the package's hold on the exact toolkit release.
 #include <qpa/qplatformnativeinterface.h>
 #include <qpa/qwindowsysteminterface_p.h>
 #include <wayland-client.h>
 
-#include <QCoreApplication>
 #include <QEvent>
-#include <QExposeEvent>
 #include <QGuiApplication>
-#include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QRect>
-#include <QRegion>
 #include <QWidget>
 #include <QWindow>
 #include <cstring>
 #include <functional>
-#include <mutex>
 #include <utility>
 
 #include "xdg-decoration-unstable-v1-client-protocol.h"
@@ -138,85 +136,6 @@ private:
     bool answered_ = false;
 };
 
-// A window's paint, which its widget asks for by an event to itself, is held back and asked of
-// the window instead: on Wayland the toolkit hands a window that asks the event only once the
-// compositor has sent the frame that follows the last picture, or at once when that frame has
-// come. What changes meanwhile is painted together then. An exposure that comes straight after
-// a picture (a window is reconfigured as it gains or loses the keyboard, and then paints what
-// has changed in it and sends the picture at once) waits for the next frame the same way.
-// Each event the toolkit hands the window must end in a picture, or it hands the window no
-// further one: with nothing left to paint, one pixel is painted again.
-class FramePacer : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* target, QEvent* event) override {
-        const QEvent::Type type = event->type();
-        if (replaying_) {
-            if (type == QEvent::Paint) painted_ = true;
-            return false;
-        }
-        if (type != QEvent::UpdateRequest && type != QEvent::Expose) return false;
-        if (target->isWidgetType()) {
-            auto* widget = static_cast<QWidget*>(target);
-            QWindow* handle = widget->windowHandle();
-            if (type != QEvent::UpdateRequest || !widget->isWindow() || !handle) return false;
-            if (!windows_.contains(handle)) {
-                connect(handle, &QObject::destroyed, this,
-                        [this, handle] { windows_.remove(handle); });
-            }
-            windows_[handle].widget = widget;
-            handle->requestUpdate();
-            return true;
-        }
-        auto* handle = qobject_cast<QWindow*>(target);
-        const auto found = handle ? windows_.find(handle) : windows_.end();
-        if (found == windows_.end()) return false;
-        Window& w = *found;
-        QWidget* widget = w.widget;
-        if (!widget) {
-            windows_.erase(found);
-            return false;
-        }
-        if (type == QEvent::Expose) {
-            if (w.pictureOut && handle->isExposed()) {
-                w.exposureHeld = true;
-                handle->requestUpdate();
-                return true;
-            }
-            w.pictureOut = true;
-            return false;
-        }
-        // The compositor has taken the last picture, or there was none.
-        replaying_ = true;
-        painted_ = false;
-        if (w.exposureHeld) {
-            // Shown again whole: the part it named is the toolkit's to read.
-            QExposeEvent exposure(QRegion(QRect(QPoint(0, 0), handle->size())));
-            QCoreApplication::sendEvent(handle, &exposure);
-        } else {
-            QEvent paint(QEvent::UpdateRequest);
-            QCoreApplication::sendEvent(widget, &paint);
-            if (!painted_) widget->repaint(QRect(0, 0, 1, 1));
-        }
-        replaying_ = false;
-        w.exposureHeld = false;
-        w.pictureOut = true;
-        return true;
-    }
-
-private:
-    struct Window {
-        QPointer<QWidget> widget;
-        bool pictureOut = false;    // sent since the toolkit last handed the window its event
-        bool exposureHeld = false;  // until the toolkit does
-    };
-    QHash<QWindow*, Window> windows_;
-    bool replaying_ = false;
-    bool painted_ = false;
-};
-
 std::unique_ptr<Decoration> Decorate(QWidget* window, uint32_t mode) {
     Connection& c = Compositor();
     if (!c.decorations) return nullptr;
@@ -248,29 +167,7 @@ private:
     QPointer<QWidget> dialog_;
 };
 
-QtMessageHandler toolkitHandler = nullptr;
-std::mutex lostLock;
-bool lostSaid = false;
-
-void OneLineForALostConnection(QtMsgType type, const QMessageLogContext& context,
-                               const QString& message) {
-    if (!message.startsWith(QLatin1String("The Wayland connection broke"))) {
-        toolkitHandler(type, context, message);
-        return;
-    }
-    // Written under the lock: the other thread, which ends the program as soon as this
-    // returns, waits until the line is out.
-    const std::lock_guard<std::mutex> hold(lostLock);
-    if (lostSaid) return;
-    lostSaid = true;
-    toolkitHandler(type, context, message);
-}
-
 }  // namespace
-
-void SayALostConnectionOnce() {
-    if (!toolkitHandler) toolkitHandler = qInstallMessageHandler(OneLineForALostConnection);
-}
 
 void LeaveUntitled(QWidget* window) {
     if (!OnWayland()) return;
@@ -284,10 +181,6 @@ void LeaveUntitled(QWidget* window) {
 std::unique_ptr<KeysToDialog> SendKeysTo(QWidget* dialog) {
     if (!OnWayland()) return nullptr;
     return std::make_unique<KeyRedirect>(dialog);
-}
-
-bool OnWayland() {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 bool CompositorOffersDecorations() {
@@ -305,16 +198,6 @@ std::unique_ptr<Decoration> AskForFrame(QWidget* dialog) {
 
 std::unique_ptr<Decoration> SayOwnDecorations(QWidget* window) {
     return Decorate(window, ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE);
-}
-
-bool RepaintsWaitForFrames() {
-    static const bool wait = OnWayland();
-    return wait;
-}
-
-void PaintAtCompositorFrames() {
-    if (!OnWayland()) return;
-    qApp->installEventFilter(new FramePacer(qApp));
 }
 
 }  // namespace platform
