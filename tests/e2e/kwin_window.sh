@@ -72,7 +72,7 @@ source "$(dirname "$0")/../support/window.sh"
 source "$(dirname "$0")/../support/credits.sh"
 # The scratch folder's path in the namespace is a mount, which stays when its contents go.
 trap 'end_window_script 2>/dev/null' EXIT
-make_private_folders
+make_private_folders "$program" "$probe" "$keep"
 start_bus
 
 # --- The compositor, and the ways in. --------------------------------------------------------

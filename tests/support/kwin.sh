@@ -34,7 +34,10 @@ make_private_folders() {
     work=/run/user/lobwerk
     mkdir -p "$work/tmp/.X11-unix" "$work/tmp/.ICE-unix"
     chmod 1777 "$work/tmp" "$work/tmp/.X11-unix" "$work/tmp/.ICE-unix"
+    source "$(dirname "${BASH_SOURCE[0]}")/private_tmp.sh"
+    hold_outer_tmp
     mount --bind "$work/tmp" /tmp || fail "could not make a private /tmp"
+    bring_back_outer_tmp "${BASH_SOURCE[0]}" "$0" "$PWD" "$@"
     export TMPDIR=/tmp
     ip link set lo up 2>/dev/null
     export XDG_RUNTIME_DIR=$work/runtime HOME=$work/home XDG_CONFIG_HOME=$work/home/.config

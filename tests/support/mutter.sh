@@ -22,7 +22,10 @@ if [[ -z ${LOBWERK_MUTTER_WORLD:-} ]]; then
     wait "$world"
     exit
 fi
+source "$(dirname "${BASH_SOURCE[0]}")/private_tmp.sh"
+hold_outer_tmp
 mount -t tmpfs -o mode=1777 tmpfs /tmp || fail "could not give the test a /tmp of its own"
+bring_back_outer_tmp "${BASH_SOURCE[0]}" "$0" "$PWD" "$@"
 mount -t tmpfs -o mode=755 tmpfs /run/user || fail "could not give the test a /run/user of its own"
 unset TMPDIR DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY DISPLAY
 # In the sanitizer build the leak checker lists the library leaks it was told to pass over as the
