@@ -129,7 +129,9 @@ sleep 1.5
 key $(printf 'Left %.0s' {1..29})
 sleep 1
 remote resume
-poll 15 aimed field_built aimed || fail "no sky above and ground below in the playfield 15 s after F2"
+# On two cores shared with a busy loop and the rest of the suite, the cast's first pictures after
+# it resumes took longer than 15 s to come: the bounds are for a hang, not a pace.
+poll 45 aimed field_built aimed || fail "no sky above and ground below in the playfield 45 s after F2"
 settle aimed
 say "ok: cyan sky at the top of the playfield, green ground at its bottom"
 expect "pixels of the built playfield that break its ${L}x$L blocks" \
@@ -139,17 +141,18 @@ shot_over() {  # NAME: the turn has passed to Blue, or the fire button has turne
     [[ $(count "$1" "${STAT[@]}" bluish) -gt 20 || $(differ aimed "$1" "${FIRE[@]}") -gt 0 ]]
 }
 key space
-poll 15 over shot_over over || fail "the turn did not pass and no tank was destroyed within 15 s of the launch"
+poll 45 over shot_over over || fail "the turn did not pass and no tank was destroyed within 45 s of the launch"
 settle over
 say "ok: the shot is over"
 
 # --- The credits: a box of the game window's with its own caption bar. -----------------------
 
 key F8
-poll 10 credits eval '[[ $("$probe" diff "$work/over.ppm" "$work/credits.ppm" 0 0 $PW $PH) -gt 0 ]]' ||
-    fail "F8 showed nothing within 10 s"
-settle credits
 SELECTION=308cc6
+# Until the box's own caption bar shows: a first change of the screen may be something else's.
+poll 30 credits eval '[[ $("$probe" count "$work/credits.ppm" 0 0 $PW $PH $SELECTION) -gt 0 ]]' ||
+    missed "F8 showed no caption bar within 30 s"
+settle credits
 read -r cw ch cx cy < <(timeout 20 convert "$work/credits.ppm" -fill black +opaque "#$SELECTION" \
     -trim -format '%w %h %X %Y' info: 2>/dev/null)
 cx=${cx//+/} cy=${cy//+/}
