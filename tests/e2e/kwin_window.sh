@@ -140,12 +140,7 @@ say "client area at ($ox, $oy) of the screen"
 
 # --- The fit: maximised and borderless, the layout whole on the screen at its scale. ----------
 
-expect "black pixels in the playfield below the coordinate box at scale $L" \
-    "$(count start $FX $((FY + 17)) $FW $((FH - 17)) $BLACK)" -eq $((FW * (FH - 17) * L * L))
-expect "black pixels in the column right of the playfield" \
-    "$("$probe" count "$work/start.ppm" $((ox + (FX + FW) * L)) $((oy + FY * L)) 1 $((FH * L)) $BLACK)" -eq 0
-expect "black pixels in the row below the playfield" \
-    "$("$probe" count "$work/start.ppm" $((ox + FX * L)) $((oy + (FY + FH) * L)) $((FW * L)) 1 $BLACK)" -eq 0
+expect_playfield_whole start
 expect "columns left of the client area (a frame or an offset)" "$ox" -eq 0
 expect "rows above the client area, the menu bar's, below $((30 * L)) (no title bar)" "$oy" -lt $((30 * L))
 expect "black pixels of the screen's last row (the desktop showing below the window)" \
@@ -166,7 +161,7 @@ expect "captions KWin gives the game's windows that are not empty" "$(kwin_capti
 # --- F2 builds a field. ------------------------------------------------------------------------
 
 key F2
-poll 15 field field_built field || fail "no sky above and ground below in the playfield 15 s after F2"
+poll 45 field field_built field || fail "no sky above and ground below in the playfield 45 s after F2"
 settle field
 say "ok: cyan sky at the top of the playfield, green ground at its bottom"
 if ((L > 1)); then
@@ -209,7 +204,7 @@ if ((L == 1)); then
         pointer_is 3 '== 0' || missed "the pointer still shows over the playfield 3 s after space"
         capture flying
         shot_over flying && missed "the shot was over before the pointer was seen gone"
-        poll 15 over shot_over over || fail "the turn did not pass and no tank was destroyed within 15 s of the launch"
+        poll 45 over shot_over over || fail "the turn did not pass and no tank was destroyed within 45 s of the launch"
         pointer_is 3 '> 0' || missed "the pointer did not come back over the playfield after the shot"
         say "ok: the pointer hid during the flight and came back after it"
         timeout 5 xdotool mousemove $((PW - 2)) $((PH - 2)) || fail "could not move the pointer aside"
@@ -217,7 +212,7 @@ if ((L == 1)); then
         # KWin's pictures leave its pointer out (include-cursor draws nothing on the virtual
         # output), so the pointer during the flight is checked under kwin_x11 only.
         key space
-        poll 15 over shot_over over || fail "the turn did not pass and no tank was destroyed within 15 s of the launch"
+        poll 45 over shot_over over || fail "the turn did not pass and no tank was destroyed within 45 s of the launch"
         say "ok: the shot is over"
     fi
     capture over

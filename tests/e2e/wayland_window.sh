@@ -124,12 +124,7 @@ say "client area at ($ox, $oy) of the output"
 
 # --- The scale: the playfield is exactly its size times the scale, and the layout is whole. ---
 
-expect "black pixels in the playfield below the coordinate box at scale $L" \
-    "$(count start $FX $((FY + 17)) $FW $((FH - 17)) $BLACK)" -eq $((FW * (FH - 17) * L * L))
-expect "black pixels in the column right of the playfield" \
-    "$("$probe" count "$work/start.ppm" $((ox + (FX + FW) * L)) $((oy + FY * L)) 1 $((FH * L)) $BLACK)" -eq 0
-expect "black pixels in the row below the playfield" \
-    "$("$probe" count "$work/start.ppm" $((ox + FX * L)) $((oy + (FY + FH) * L)) $((FW * L)) 1 $BLACK)" -eq 0
+expect_playfield_whole start
 
 # --- Maximised and borderless: the window covers the whole output from its top-left corner. ---
 

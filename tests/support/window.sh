@@ -95,6 +95,16 @@ expect() {  # DESCRIPTION VALUE -eq|-gt|-ge|-lt BOUND
         missed "$1: got $2, wanted ${words[$3]:-$3} $4"
     fi
 }
+# The capture NAME shows the playfield whole at the scale L: black below the coordinate box, and
+# no black in the column right of it or in the row below it.
+expect_playfield_whole() {  # NAME
+    expect "black pixels in the playfield below the coordinate box at scale $L" \
+        "$(count "$1" $FX $((FY + 17)) $FW $((FH - 17)) $BLACK)" -eq $((FW * (FH - 17) * L * L))
+    expect "black pixels in the column right of the playfield" \
+        "$("$probe" count "$work/$1.ppm" $((ox + (FX + FW) * L)) $((oy + FY * L)) 1 $((FH * L)) $BLACK)" -eq 0
+    expect "black pixels in the row below the playfield" \
+        "$("$probe" count "$work/$1.ppm" $((ox + FX * L)) $((oy + (FY + FH) * L)) $((FW * L)) 1 $BLACK)" -eq 0
+}
 expectations_met() {
     ((${#expect_failures[@]} == 0)) && return 0
     echo "e2e: ${#expect_failures[@]} expectation(s) failed:" >&2
