@@ -61,10 +61,14 @@ start_bus() {
 # KWin as a Wayland compositor, WIDTH x HEIGHT pixels on its virtual output at SCALE, with
 # Xwayland, as a Plasma session has it; sets kwin and exports WAYLAND_DISPLAY and DISPLAY.
 # Every client may use its fake input and take pictures, the driver's way in.
+# KWin is tied to the script by SIGKILL, not SIGTERM: a kwin_wayland that the script's end asked
+# to quit was once still running two minutes later, on a machine busy with two suites beside it.
+# Its ordinary stop (stop_one) still asks it first.
+kwin_tied=(setpriv --pdeathsig KILL)
 start_kwin_wayland() {  # WIDTH HEIGHT SCALE
     mkdir -p "$work/bin"
     cp "$(command -v kwin_wayland)" "$work/bin/kwin_wayland" || fail "could not copy kwin_wayland"
-    "${tied[@]}" env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
+    "${kwin_tied[@]}" env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
         KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 QT_LOGGING_RULES="js.debug=true" \
         "$work/bin/kwin_wayland" --virtual --width "$1" --height "$2" --scale "$3" \
         --socket lobwerk-kwin --xwayland --no-lockscreen --no-global-shortcuts \
@@ -86,7 +90,7 @@ start_kwin_wayland() {  # WIDTH HEIGHT SCALE
 # KWin as the window manager of the X server on $DISPLAY, without compositing (an X server
 # without a GPU); sets kwin.
 start_kwin_x11() {
-    "${tied[@]}" env -u WAYLAND_DISPLAY KWIN_COMPOSE=N QT_LOGGING_RULES="js.debug=true" kwin_x11 --replace >"$work/kwin.log" 2>&1 &
+    "${kwin_tied[@]}" env -u WAYLAND_DISPLAY KWIN_COMPOSE=N QT_LOGGING_RULES="js.debug=true" kwin_x11 --replace >"$work/kwin.log" 2>&1 &
     kwin=$!
     started+=("$kwin")
     local deadline=$((SECONDS + 30)) check
