@@ -126,9 +126,14 @@ remote pause
 sleep 1
 key F2
 sleep 1.5
-key $(printf 'Left %.0s' {1..29})
+key $(printf 'Left %.0s' {1..28})
 sleep 1
 remote resume
+# The cast sends a picture only when the screen changes: one that had finished changing while
+# the cast was paused would leave the captures at the picture from before F2. The last arrow
+# changes the angle readout once more, after the cast has resumed.
+sleep 0.5
+key Left
 # On two cores shared with a busy loop and the rest of the suite, the cast's first pictures after
 # it resumes took longer than 15 s to come: the bounds are for a hang, not a pace.
 poll 45 aimed field_built aimed || fail "no sky above and ground below in the playfield 45 s after F2"
