@@ -306,4 +306,18 @@ say "ok: Return closed the credits box after a click on the field behind it"
 expect "stray black pixels in the layout after the credits" "$(stray_black closed)" -eq 0
 new_game_after_credits closed
 
+# --- A compositor that stalls mid-flight: the window goes on showing the game. ----------------
+
+# On a busy machine a compositor can take longer to answer a picture than the toolkit waits
+# for (a tenth of a second); the toolkit then counts the window hidden until the answer comes,
+# and shows it again. A window that paints no more after that looks frozen.
+key space
+sleep 0.3
+kill -STOP "$compositor_pid"
+sleep 0.6
+kill -CONT "$compositor_pid"
+poll 15 stalled shot_over stalled ||
+    fail "the turn did not pass and no tank was destroyed within 15 s of a launch the compositor stalled"
+say "ok: the window went on after the compositor stalled for 0.6 s in a flight"
+
 finish

@@ -28,6 +28,7 @@ EOF
         --scale="$3" --socket=$socket --config="$work/weston.ini" >"$work/weston.log" 2>&1 &
     local pid=$! deadline=$((SECONDS + 20))
     started+=("$pid")
+    compositor_pid=$pid
     until [[ -S $XDG_RUNTIME_DIR/$socket ]]; do
         kill -0 "$pid" 2>/dev/null || skip "weston could not start: $(tail -3 "$work/weston.log")"
         ((SECONDS < deadline)) || fail "weston opened no socket within 20 s: $(tail -3 "$work/weston.log")"

@@ -63,11 +63,21 @@ protected:
             return false;
         }
         if (type == QEvent::Expose) {
-            if (w.pictureOut && handle->isExposed()) {
+            const bool exposed = handle->isExposed();
+            const bool shownAgain = exposed && w.hidden;
+            w.hidden = !exposed;
+            // When the compositor is slow to answer a picture, the toolkit counts the window
+            // hidden until the answer comes, and then shows it again by this exposure alone: the
+            // event asked of the window meanwhile is not handed over, and asking again does
+            // nothing while it is outstanding. Held, that exposure would leave the window
+            // painting nothing ever after; passed on, it sends a picture, and the compositor's
+            // answer to that brings the outstanding event.
+            if (w.pictureOut && exposed && !shownAgain) {
                 w.exposureHeld = true;
                 handle->requestUpdate();
                 return true;
             }
+            w.exposureHeld = false;
             w.pictureOut = true;
             return false;
         }
@@ -94,6 +104,7 @@ private:
         QPointer<QWidget> widget;
         bool pictureOut = false;    // sent since the toolkit last handed the window its event
         bool exposureHeld = false;  // until the toolkit does
+        bool hidden = false;        // by the last exposure the toolkit sent the window
     };
     QHash<QWindow*, Window> windows_;
     bool replaying_ = false;
