@@ -83,9 +83,22 @@ start_wm() {
     fail "openbox could not open a display after 3 X servers: $(tail -3 "$work/openbox.log")"
 }
 
+# Whether PID is a child of this script's process (a zombie not yet waited for is one).
+own_child() {  # PID
+    local stat
+    { stat=$(<"/proc/$1/stat"); } 2>/dev/null || return 1
+    stat=${stat##*) }
+    local f=($stat)
+    [[ ${f[1]} == "$$" ]]
+}
+
 # Asks PID to end (waking it first, should a test have stopped it), waits 5 s at most, then
 # makes sure. tail looks every 50 ms, not every second, as a script stops many processes.
+# Only a process that is still the script's own child is signalled: one that has ended and been
+# waited for has given its id back, and on a busy machine (ids run to 32768) another program,
+# another test's even, may hold it by now.
 stop_one() {  # PID
+    own_child "$1" || { wait "$1" 2>/dev/null; return 0; }
     kill -CONT "$1" 2>/dev/null
     kill "$1" 2>/dev/null
     timeout 5 tail -s 0.05 --pid="$1" -f /dev/null 2>/dev/null || kill -9 "$1" 2>/dev/null
