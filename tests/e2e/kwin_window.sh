@@ -126,14 +126,12 @@ else
     # The toolkit chooses Wayland, the session's type, by itself.
     "${tied[@]}" env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS \
         -u QT_ENABLE_HIGHDPI_SCALING -u QT_WAYLAND_DISABLE_WINDOWDECORATION \
-        XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE SDL_AUDIODRIVER=dummy WAYLAND_DEBUG=client \
+        XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE SDL_AUDIODRIVER=dummy \
         "$program" >"$work/program.log" 2>&1 &
     game=$!
     started+=("$game")
 fi
-# On Wayland the client's side of the protocol goes to standard error too, each line of it
-# starting with its time in brackets; the program's own lines are the others.
-own_lines() { grep -v -E '^\[ *[0-9]+\.[0-9]+\] ' "$work/program.log"; }
+own_lines() { cat "$work/program.log"; }
 poll 30 start located start || fail "no black playfield at scale $L on the screen within 30 s: $(own_lines | tail -3)"
 settle start
 located start || fail "the black playfield went away"
