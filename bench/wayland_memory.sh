@@ -19,7 +19,7 @@
 #   bench/wayland_memory.sh BUILD_DIR [ROUNDS]
 #
 # GAME_BUILD=DIR takes the game from another build (an older revision, say), the anchor still
-# from BUILD_DIR.
+# from BUILD_DIR. COMPOSITORS="mutter" (or "weston") runs one of the two only; both by default.
 set -u
 
 say() { echo "wayland_memory.sh: $*"; }
@@ -81,9 +81,9 @@ compositor() {  # WIDTHxHEIGHT
     timeout 5 xdotool mousemove "$((w + 32))" "$((h + 32))" sleep 0.2 mousemove "$((w - 2))" "$((h - 2))"
 }
 
-one_run() {  # NAME PROGRAM SIZE
+one_run() {  # NAME PROGRAM SIZE [ARGUMENT...]
     env -u DISPLAY -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_WAYLAND_DISABLE_WINDOWDECORATION \
-        WAYLAND_DISPLAY="$socket" SDL_AUDIODRIVER=dummy "$2" >/dev/null 2>&1 &
+        WAYLAND_DISPLAY="$socket" SDL_AUDIODRIVER=dummy "$2" "${@:4}" >/dev/null 2>&1 &
     local p=$! i
     started+=("$p")
     local deadline=$((SECONDS + 20))
@@ -116,19 +116,34 @@ one_run() {  # NAME PROGRAM SIZE
     unset 'started[${#started[@]}-1]'
 }
 
-rounds_on() {  # SIZE: the rounds on the compositor now running, the first of each pair swapped
-    local r
+# The runs of a round by name: the game, the bare window, and the bare window that also loads
+# the game's sound library and opens its device.
+run_named() {  # NAME SIZE
+    case $1 in
+    game) one_run game "$game" "$2" ;;
+    anchor) one_run anchor "$anchor" "$2" ;;
+    sound) one_run sound "$anchor" "$2" --sound-library ;;
+    esac
+}
+# The rounds on the compositor now running, of the runs NAMES, the first of them a different
+# one each round.
+rounds_on() {  # SIZE NAME...
+    local size=$1 r i
+    shift
+    local names=("$@")
     for ((r = 0; r < rounds; r++)); do
-        if ((r % 2)); then
-            one_run anchor "$anchor" "$1" && one_run game "$game" "$1"
-        else
-            one_run game "$game" "$1" && one_run anchor "$anchor" "$1"
-        fi
+        for ((i = 0; i < ${#names[@]}; i++)); do
+            run_named "${names[(r + i) % ${#names[@]}]}" "$size" || return 1
+        done
     done
 }
+compositors=${COMPOSITORS:-weston mutter}
+on() { [[ " $compositors " == *" $1 "* ]]; }
+on weston || on mutter || fail "COMPOSITORS names neither weston nor mutter"
 for size in 1280x800 3840x2160; do
+    on weston || break
     compositor "$size"
-    rounds_on "$size"
+    rounds_on "$size" game anchor
 done
 stop_started
 
@@ -137,25 +152,33 @@ mutter_remote_args=(--keys-only)
 press() { remote key "$1"; }
 start_session
 for monitor in 1280x800:1 2560x1600:2; do
+    on mutter || break
     start_mutter "${monitor%:*}" "${monitor#*:}"
-    rounds_on "mutter-${monitor#*:}"
+    # At 1280 x 800 the game's libraries are much of what it holds: the bare window with the
+    # sound library beside it too.
+    if [[ ${monitor#*:} == 1 ]]; then
+        rounds_on "mutter-1" game anchor sound
+    else
+        rounds_on "mutter-2" game anchor
+    fi
     end_remote
     stop_one "$mutter_pid"
     forget "$mutter_pid"
 done
 stop_started
 
-row() {  # WHAT SIZE WHEN GOAL
-    local g a gb ab
+row() {  # WHAT SIZE WHEN GOAL [ANCHOR]
+    local g a gb ab beside=${5:-anchor}
     g=$(awk '{print $1}' "$work/$3-game-$2" | median)
-    a=$(awk '{print $1}' "$work/$3-anchor-$2" | median)
+    a=$(awk '{print $1}' "$work/$3-$beside-$2" | median)
     gb=$(awk '{print $2}' "$work/$3-game-$2" | median)
-    ab=$(awk '{print $2}' "$work/$3-anchor-$2" | median)
+    ab=$(awk '{print $2}' "$work/$3-$beside-$2" | median)
     awk -v w="$1" -v g="$g" -v a="$a" -v gb="$gb" -v ab="$ab" -v goal="$4" 'BEGIN {
         printf "%-44s %7.1f MB (%s buf) beside %7.1f MB (%s buf) = %5.2f x", w, g, gb, a, ab, g / a
         if (goal != "") printf "   goal <= %s x%s", goal, (g / a <= goal + 0) ? "  ✓" : "  (MISSED)"
         printf "\n" }'
 }
+if on weston; then
 echo "The game under weston (software renderer) beside a bare window repainting the same parts at"
 echo "the same keys, resident memory and window buffers, medians of $rounds rounds in turns (the goal"
 echo "is where the window's buffers are most of it; at 1280 x 800 the game's own pictures, fonts and"
@@ -166,11 +189,18 @@ row "at 1280 x 800, after three more, with shots" 1280x800 shots ""
 row "at 3840 x 2160, 2 s after the start" 3840x2160 start 1.2
 row "at 3840 x 2160, after three New Games" 3840x2160 play 1.2
 row "at 3840 x 2160, after three more, with shots" 3840x2160 shots 1.2
+fi
+on mutter || exit 0
 echo "The same under mutter 43, headless, no screen cast (it keeps the last picture until its next"
 echo "frame), beside the same bare window:"
 row "at 1280 x 800, 2 s after the start" mutter-1 start ""
 row "at 1280 x 800, after three New Games" mutter-1 play 1.2
 row "at 1280 x 800, after three more, with shots" mutter-1 shots 1.2
+echo "At 1280 x 800 beside the same bare window with the game's sound library loaded and its device"
+echo "open (SDL, its mixer and the libraries they bring), which the bare window has not:"
+row "at 1280 x 800, 2 s after the start" mutter-1 start "" sound
+row "at 1280 x 800, after three more, with shots" mutter-1 shots "" sound
+echo "And at 2x, beside the bare window:"
 row "2x, 2560 x 1600, 2 s after the start" mutter-2 start ""
 row "2x, 2560 x 1600, after three New Games" mutter-2 play 1.2
 row "2x, 2560 x 1600, after three more, with shots" mutter-2 shots 1.2

@@ -6,6 +6,10 @@
 // tick for 2 s, as a shot's flight repaints it. Each part is filled with one colour, another at
 // each press. What it holds beyond a bare window is what the toolkit keeps for such repaints,
 // its window buffers above all.
+//
+// With --sound-library it also does what the game's sound worker does at start, on a thread of
+// its own: loads SDL and its mixer, with the libraries they bring, and opens the audio device.
+// Beside the game, that row tells the libraries the game plays its cues with from the rest.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -13,6 +17,10 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <dlfcn.h>
+#include <thread>
 
 namespace {
 
@@ -77,11 +85,34 @@ private:
 
 }  // namespace
 
+// The device as the game opens it: 44.1 kHz, signed 16-bit samples, two channels, 1024 frames.
+void OpenSoundAsTheGameDoes() {
+    void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_LOCAL);
+    void* mixer = sdl ? dlopen("libSDL2_mixer-2.0.so.0", RTLD_LAZY | RTLD_LOCAL) : nullptr;
+    if (!mixer) return;
+    using InitSubSystem = int (*)(std::uint32_t);
+    using Init = int (*)(int);
+    using OpenAudio = int (*)(int, std::uint16_t, int, int);
+    auto initSubSystem = reinterpret_cast<InitSubSystem>(dlsym(sdl, "SDL_InitSubSystem"));
+    auto init = reinterpret_cast<Init>(dlsym(mixer, "Mix_Init"));
+    auto openAudio = reinterpret_cast<OpenAudio>(dlsym(mixer, "Mix_OpenAudio"));
+    if (!initSubSystem || !init || !openAudio) return;
+    constexpr std::uint32_t kInitAudio = 0x10;
+    constexpr int kInitOgg = 0x10;
+    constexpr std::uint16_t kSigned16System = 0x8010;
+    if (initSubSystem(kInitAudio) != 0) return;
+    init(kInitOgg);
+    openAudio(44100, kSigned16System, 2, 1024);
+}
+
 int main(int argc, char** argv) {
+    const bool sound = argc > 1 && std::strcmp(argv[1], "--sound-library") == 0;
     // As the game does: the toolkit's client-side decorations would bring in the GL stack.
     qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
     QApplication app(argc, argv);
     RepaintWindow window;
     window.showMaximized();
+    // Left running, as the game's worker holds its device open until the end.
+    if (sound) std::thread(OpenSoundAsTheGameDoes).detach();
     return QApplication::exec();
 }
