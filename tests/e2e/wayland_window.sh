@@ -111,6 +111,16 @@ game=$!
 started+=("$game")
 own_lines() { grep -v -E '^\[ *[0-9]+\.[0-9]+\] ' "$work/protocol.log" >"$work/program.log"; }
 
+# The compositor stalls as the window's first picture goes out, as a busy machine's may: its
+# answer comes after the toolkit has counted the window hidden, and the window must paint on.
+deadline=$((SECONDS + 30))
+until grep -q -E -- '-> wl_surface@[0-9]+\.commit\(\)' "$work/protocol.log"; do
+    ((SECONDS < deadline)) || fail "the program sent no picture within 30 s"
+    kill -0 "$game" 2>/dev/null || fail "the program ended before its first picture: $(own_lines; tail -3 "$work/program.log")"
+    sleep 0.005
+done
+stall_compositor 0.5
+
 # Layout of the client area, in pixels at 1 (the rest comes with window.sh).
 ANGBAR=(24 536 105 17) POWBAR=(144 536 105 17)
 
@@ -306,18 +316,29 @@ say "ok: Return closed the credits box after a click on the field behind it"
 expect "stray black pixels in the layout after the credits" "$(stray_black closed)" -eq 0
 new_game_after_credits closed
 
-# --- A compositor that stalls mid-flight: the window goes on showing the game. ----------------
+# --- A compositor that stalls while the window repaints: the window goes on showing the game. -
 
 # On a busy machine a compositor can take longer to answer a picture than the toolkit waits
 # for (a tenth of a second); the toolkit then counts the window hidden until the answer comes,
-# and shows it again. A window that paints no more after that looks frozen.
-key space
-sleep 0.3
-kill -STOP "$compositor_pid"
-sleep 0.6
-kill -CONT "$compositor_pid"
-poll 15 stalled shot_over stalled ||
-    fail "the turn did not pass and no tank was destroyed within 15 s of a launch the compositor stalled"
-say "ok: the window went on after the compositor stalled for 0.6 s in a flight"
+# and shows it again. A window that paints no more after that looks frozen. A held arrow
+# repaints the barrel and the readout at every repeat, which the toolkit makes by itself, so
+# the window has a repaint waiting through each stall; about one stall in two has it counted
+# hidden (the toolkit counts the time in steps of its own).
+capture unstalled
+settle unstalled
+timeout 5 xdotool keydown Left || fail "xdotool keydown Left failed"
+for stall in 1 2 3 4 5 6; do
+    sleep 0.2
+    stall_compositor 0.5
+done
+timeout 5 xdotool keyup Left || fail "xdotool keyup Left failed"
+poll 10 stalled eval '[[ $(differ unstalled stalled "${ANG[@]}") -gt 0 ]]' ||
+    fail "a held left arrow changed no angle readout within 10 s of the compositor's stalls"
+settle stalled
+# The arrow held that long has taken the barrel to its left end: the right arrow moves it.
+key Right
+poll 10 stalled-aim eval '[[ $(differ stalled stalled-aim "${ANG[@]}") -gt 0 ]]' ||
+    fail "the right arrow changed no angle readout within 10 s after the compositor's stalls"
+say "ok: the window went on after the compositor stalled six times for 0.5 s under a held arrow"
 
 finish

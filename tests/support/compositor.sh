@@ -40,6 +40,18 @@ EOF
     timeout 10 xdotool windowfocus --sync "$compositor_window" || fail "could not focus weston's window"
 }
 
+# Stops the compositor started last for SECONDS, as a busy machine may hold it up. The pause is a
+# process of its own, which wakes the compositor even when this script is killed meanwhile: a
+# stopped compositor would never take the signal that ends it with the script.
+stall_compositor() {  # SECONDS
+    (
+        kill -STOP "$compositor_pid"
+        sleep "$1"
+        kill -CONT "$compositor_pid"
+    ) &
+    wait $!
+}
+
 # sway with an output of WIDTH x HEIGHT, in software, its windows with title bars. sway refuses
 # to run as root: as root it runs as the user nobody, with a runtime folder of its own, and the
 # program gets another.

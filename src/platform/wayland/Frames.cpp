@@ -66,18 +66,27 @@ protected:
             const bool exposed = handle->isExposed();
             const bool shownAgain = exposed && w.hidden;
             w.hidden = !exposed;
-            // When the compositor is slow to answer a picture, the toolkit counts the window
-            // hidden until the answer comes, and then shows it again by this exposure alone: the
-            // event asked of the window meanwhile is not handed over, and asking again does
-            // nothing while it is outstanding. Held, that exposure would leave the window
-            // painting nothing ever after; passed on, it sends a picture, and the compositor's
-            // answer to that brings the outstanding event.
-            if (w.pictureOut && exposed && !shownAgain) {
+            if (shownAgain) {
+                // When the compositor is slow to answer a picture, the toolkit counts the window
+                // hidden until the answer comes, then shows it again by this exposure alone: an
+                // event asked of the window meanwhile is not handed over, and asking again does
+                // nothing while it is outstanding. Only the answer to a further picture hands
+                // it over; the toolkit sends none for this exposure when nothing in the window
+                // has changed (its last picture is still the compositor's). So the exposure
+                // is the toolkit's to paint, and one pixel is painted again after it.
+                replaying_ = true;
+                QCoreApplication::sendEvent(handle, event);
+                widget->repaint(QRect(0, 0, 1, 1));
+                replaying_ = false;
+                w.exposureHeld = false;
+                w.pictureOut = true;
+                return true;
+            }
+            if (w.pictureOut && exposed) {
                 w.exposureHeld = true;
                 handle->requestUpdate();
                 return true;
             }
-            w.exposureHeld = false;
             w.pictureOut = true;
             return false;
         }
