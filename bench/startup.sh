@@ -12,8 +12,18 @@
 # starts in a GNOME session (XDG_CURRENT_DESKTOP=GNOME), in turns with the plain start, where
 # the toolkit would load its GTK theme and with it a GL driver.
 #
+# Everything runs on the same two cores, as in bench/real_window.sh (BENCH_CPUS, a taskset list;
+# the last two of the machine by default): the X server, the window manager, the probe and the
+# programs; the game and the window with the label take turns at going first.
+#
 #   bench/startup.sh BUILD_DIR [RUNS]
 set -u
+
+if [[ -z ${LOBWERK_BENCH_PINNED:-} ]]; then
+    n=$(nproc)
+    cpus=${BENCH_CPUS:-$((n > 2 ? n - 2 : 0))-$((n - 1))}
+    LOBWERK_BENCH_PINNED=$cpus exec taskset -c "$cpus" bash "$0" "$@"
+fi
 
 build=${1:?build directory}
 runs=${2:-7}
@@ -72,8 +82,13 @@ measure() {  # SIZE CUE_RUNS
         if ((i < runs)); then
             "$probe" "$bare" 2>/dev/null >>"$work/bare-$1"
             "$probe" "$bare_sound" 2>/dev/null >>"$work/bare_sound-$1"
-            "$probe" "${label_covers[@]}" "$bare_label" 2>/dev/null >>"$work/bare_label-$1"
-            "$probe" "${game_covers[@]}" "$game" 2>/dev/null >>"$work/game-$1"
+            if ((i % 2)); then
+                "$probe" "${game_covers[@]}" "$game" 2>/dev/null >>"$work/game-$1"
+                "$probe" "${label_covers[@]}" "$bare_label" 2>/dev/null >>"$work/bare_label-$1"
+            else
+                "$probe" "${label_covers[@]}" "$bare_label" 2>/dev/null >>"$work/bare_label-$1"
+                "$probe" "${game_covers[@]}" "$game" 2>/dev/null >>"$work/game-$1"
+            fi
             [[ $1 == 1280x800 ]] &&
                 XDG_CURRENT_DESKTOP=GNOME "$probe" "${game_covers[@]}" "$game" 2>/dev/null >>"$work/gnome-$1"
         fi
@@ -107,7 +122,7 @@ row() {  # WHAT KEY SIZE UNIT GOAL_RATIO GAME_FILE ANCHOR_FILE ANCHOR_NAME
         printf "%-44s %9.1f %-3s beside %-26s %9.1f %-3s = %5.2f x   goal %s%s\n", w, g, u, a, b, u,
             g / b, goal == "" ? "-" : "<= " goal " x", (goal != "" && g / b > goal + 0) ? "  (MISSED)" : "" }'
 }
-echo "Start-up and memory, medians of $runs runs each (game beside a bare Qt Widgets window):"
+echo "Start-up and memory, medians of $runs runs each (game beside a bare Qt Widgets window), on CPUs $LOBWERK_BENCH_PINNED:"
 row "start-up, exec to content shown, 1280x800" first_frame_ms 1280x800 ms 1.1 game bare_label "a bare window with a label"
 row "start-up, exec to first frame, 1280x800" first_frame_ms 1280x800 ms "" game bare "a bare window, no text"
 echo "    start-up at 1280x800: game $(field first_frame_ms "$work/game-1280x800" | spread) ms (its first" \
