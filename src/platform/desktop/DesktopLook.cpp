@@ -2,12 +2,28 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QProxyStyle>
 #include <algorithm>
 
 namespace platform {
 
 namespace {
+
+class NoExtensionIcons : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        if (icon == SP_ToolBarHorizontalExtensionButton ||
+            icon == SP_ToolBarVerticalExtensionButton) {
+            return QIcon();
+        }
+        return QProxyStyle::standardIcon(icon, option, widget);
+    }
+};
 
 // The desktop as the toolkit names it: XDG_CURRENT_DESKTOP, else the variables older sessions
 // set, in the toolkit's order.
@@ -43,6 +59,11 @@ void KeepTheDesktopLookOffGtk() {
     // The toolkit then takes its plain theme, the one it shows on a desktop it does not know:
     // the style, fonts and colours of a desktop that names none.
     if (ToolkitWouldTryGtkTheme()) QGuiApplication::setDesktopSettingsAware(false);
+}
+
+void LeaveTheStylesIconsOut() {
+    // The application's style becomes the wrapper's base, and stays with it.
+    QApplication::setStyle(new NoExtensionIcons(QApplication::style()));
 }
 
 }  // namespace platform

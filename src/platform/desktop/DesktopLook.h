@@ -15,4 +15,11 @@ void KeepTheDesktopLookOffGtk();
 // named (XDG_CURRENT_DESKTOP, else DESKTOP_SESSION or GNOME_DESKTOP_SESSION_ID), and no theme is.
 bool ToolkitWouldTryGtkTheme();
 
+// The menu bar asks the style for the icon of its button for menus that do not fit, which never
+// shows here. The icon comes from a picture file, and reading it has the toolkit load every
+// picture format it has a plugin for at start: three plugins and the JPEG library, 0.2 MB. The
+// style the toolkit chose (or the user, by QT_STYLE_OVERRIDE) is kept for everything else and
+// gives that button no icon. Call once the toolkit has started, before the first window.
+void LeaveTheStylesIconsOut();
+
 }  // namespace platform

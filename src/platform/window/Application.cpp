@@ -29,6 +29,7 @@ Application::Application(int argc, char** argv) {
     // A theme that came with a toolkit of its own (one the user named) may have taken over
     // the X library's handling of a lost display.
     KeepTheLostDisplaysLine();
+    LeaveTheStylesIconsOut();
     RepeatHeldKeysWithoutReleases();
     // A window destroyed from outside ends the program, as a lost display does.
     EndWhenAWindowIsDestroyed();
